@@ -1,0 +1,365 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+/// What a field reader may ask of the prefab or scene being loaded.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// The content file being read (for error lines).
+    virtual const std::string& File() const = 0;
+    /// Resolves an object reference (a path inside the file: "." is the root, "Canvas/btnHome" a
+    /// descendant; or {"id": N} for a live object outside it) once the whole tree exists, then calls
+    /// `assign` with the object. `assign` returns false when the object lacks what the field needs
+    /// (for instance the referenced component), which is reported as a dangling reference.
+    virtual void DeferReference(const Json& ref, std::function<bool(GameObject*)> assign) = 0;
+};
+
+/// What a field writer may ask when an object is copied or saved.
+class SaveContext {
+public:
+    virtual ~SaveContext() = default;
+    /// A reference to the object: a path when it lies inside the tree being written, else its id.
+    virtual Json ReferenceTo(const GameObject* target) = 0;
+};
+
+/// Reads and writes one field type. Specialize for your own types:
+///     template <> struct FieldCodec<MyType> { static bool Read(MyType&, const Json&, LoadContext&, std::string& error);
+///                                               static Json Write(const MyType&, SaveContext&); };
+/// Read returns false and sets `error` (for instance "expected a number") on a value of the wrong type.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+// --- Built-in codecs ---------------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+    static bool Read(bool& out, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_boolean()) return error = "expected true or false", false;
+        out = j.get<bool>();
+        return true;
+    }
+    static Json Write(const bool& v, SaveContext&) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_number()) return error = "expected a number", false;
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) return error = "expected a whole number", false;
+            auto v = j.get<long long>();
+            if (v < static_cast<long long>(std::numeric_limits<T>::lowest()) ||
+                static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+                return error = "number out of range", false;
+            out = static_cast<T>(v);
+        } else {
+            out = j.get<T>();
+        }
+        return true;
+    }
+    static Json Write(const T& v, SaveContext&) { return v; }
+};
+
+/// Enums are written as their integer value unless an EnumNames specialization gives names.
+template <class E>
+struct EnumNames {
+    static const std::vector<std::pair<E, const char*>>* Names() { return nullptr; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
+        using U = std::underlying_type_t<T>;
+        if (j.is_number_integer()) {
+            out = static_cast<T>(j.get<U>());
+            return true;
+        }
+        if (j.is_string()) {
+            if (auto* names = EnumNames<T>::Names())
+                for (auto& [value, name] : *names)
+                    if (j.get<std::string>() == name) return out = value, true;
+            return error = "unknown value \"" + j.get<std::string>() + "\"", false;
+        }
+        return error = "expected a whole number or a name", false;
+    }
+    static Json Write(const T& v, SaveContext&) {
+        if (auto* names = EnumNames<T>::Names())
+            for (auto& [value, name] : *names)
+                if (value == v) return name;
+        return static_cast<std::underlying_type_t<T>>(v);
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(std::string& out, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_string()) return error = "expected a string", false;
+        out = j.get<std::string>();
+        return true;
+    }
+    static Json Write(const std::string& v, SaveContext&) { return v; }
+};
+
+/// [x, y]
+template <>
+struct FieldCodec<Vec2> {
+    static bool Read(Vec2& out, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            return error = "expected [x, y]", false;
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+    static Json Write(const Vec2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+};
+
+/// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] with channels in 0..1
+template <>
+struct FieldCodec<Color> {
+    static bool Read(Color& out, const Json& j, LoadContext&, std::string& error) {
+        if (j.is_string()) {
+            if (!Color::FromHex(j.get<std::string>().c_str(), out)) return error = "expected \"#RRGGBB[AA]\"", false;
+            return true;
+        }
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_number()) return error = "expected colour channels as numbers", false;
+                c[i] = j[i].get<float>();
+            }
+            out = {c[0], c[1], c[2], c[3]};
+            return true;
+        }
+        return error = "expected a colour", false;
+    }
+    static Json Write(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+
+/// [x, y, w, h]
+template <>
+struct FieldCodec<Rect> {
+    static bool Read(Rect& out, const Json& j, LoadContext&, std::string& error) {
+        if (!j.is_array() || j.size() != 4) return error = "expected [x, y, w, h]", false;
+        for (auto& v : j)
+            if (!v.is_number()) return error = "expected [x, y, w, h]", false;
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        return true;
+    }
+    static Json Write(const Rect& v, SaveContext&) { return Json::array({v.x, v.y, v.w, v.h}); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(std::vector<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
+        if (!j.is_array()) return error = "expected a list", false;
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string inner;
+            if (!FieldCodec<T>::Read(out[i], j[i], ctx, inner)) {
+                error = "[" + std::to_string(i) + "]: " + inner;
+                return false;
+            }
+        }
+        return true;
+    }
+    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        return a;
+    }
+};
+
+/// An object or component reference inside the same file, by path (see LoadContext::DeferReference).
+template <class T>
+struct FieldCodec<Handle<T>> {
+    static bool Read(Handle<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
+        out = nullptr;
+        if (j.is_null()) return true;
+        if (!j.is_string() && !j.is_object()) return error = "expected a path", false;
+        Handle<T>* target = &out;
+        ctx.DeferReference(j, [target](GameObject* go) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                *target = go;
+                return go != nullptr;
+            } else {
+                T* c = go ? go->GetComponent<T>() : nullptr;
+                *target = c;
+                return c != nullptr;
+            }
+        });
+        return true;
+    }
+    static Json Write(const Handle<T>& v, SaveContext& ctx) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return ctx.ReferenceTo(t);
+        else
+            return ctx.ReferenceTo(t->gameObject());
+    }
+};
+
+// --- The registry ------------------------------------------------------------------------------------------
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(void* owner, const Json&, LoadContext&, std::string& error)> read;
+    std::function<Json(const void* owner, SaveContext&)> write;
+};
+
+/// A plain struct with declared fields, written as a JSON object (for lists of settings inside components).
+template <class S>
+struct StructFields {
+    static std::vector<FieldInfo>& Fields() {
+        static std::vector<FieldInfo> fields;
+        return fields;
+    }
+};
+
+template <class S>
+void ReadStructFields(S& out, const Json& j, LoadContext& ctx, std::string& error, bool& ok);
+
+/// Reads a JSON object into a struct's declared fields; unknown keys and bad values are errors.
+template <class S>
+struct StructCodec {
+    static bool Read(S& out, const Json& j, LoadContext& ctx, std::string& error) {
+        if (!j.is_object()) return error = "expected an object", false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = nullptr;
+            for (auto& fi : StructFields<S>::Fields())
+                if (fi.name == it.key()) f = &fi;
+            if (!f) return error = "unknown field \"" + it.key() + "\"", false;
+            std::string inner;
+            if (!f->read(&out, it.value(), ctx, inner)) return error = it.key() + ": " + inner, false;
+        }
+        return true;
+    }
+    static Json Write(const S& v, SaveContext& ctx) {
+        Json o = Json::object();
+        for (auto& f : StructFields<S>::Fields()) o[f.name] = f.write(&v, ctx);
+        return o;
+    }
+};
+
+template <class Owner, class M>
+FieldInfo MakeField(const char* name, M Owner::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.read = [member](void* owner, const Json& j, LoadContext& ctx, std::string& error) {
+        return FieldCodec<M>::Read(static_cast<Owner*>(owner)->*member, j, ctx, error);
+    };
+    f.write = [member](const void* owner, SaveContext& ctx) {
+        return FieldCodec<M>::Write(static_cast<const Owner*>(owner)->*member, ctx);
+    };
+    return f;
+}
+
+/// Declares a struct's fields once:
+///     static const bool reg = eng::DeclareStruct<StageSlot>().Field("offset", &StageSlot::offset).Done();
+/// and gives it a codec with `template <> struct eng::FieldCodec<StageSlot> : eng::StructCodec<StageSlot> {};`
+template <class S>
+class DeclareStruct {
+public:
+    template <class M>
+    DeclareStruct& Field(const char* name, M S::*member) {
+        StructFields<S>::Fields().push_back(MakeField<S>(name, member));
+        return *this;
+    }
+    bool Done() { return true; }
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    /// Name of the registered base type whose fields this one inherits, or empty.
+    std::string base;
+};
+
+/// Every component type that content files may name, with its fields.
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Get();
+
+    void Add(ComponentType type);
+    const ComponentType* Find(const std::string& name) const;
+    const ComponentType* Find(std::type_index type) const;
+    /// The registered type of a live component (its most derived registered class).
+    const ComponentType* FindFor(const Component& c) const { return Find(std::type_index(typeid(c))); }
+    std::vector<std::string> Names() const;
+    /// A field of the type or of its registered bases.
+    const FieldInfo* FindField(const ComponentType& type, const std::string& field) const;
+    /// Every field of the type, bases first.
+    std::vector<const FieldInfo*> AllFields(const ComponentType& type) const;
+
+private:
+    std::map<std::string, ComponentType> byName;
+    std::map<std::type_index, std::string> byType;
+};
+
+/// Declares a component type once, in its .cpp:
+///     static const bool registered = eng::RegisterComponent<SpriteRenderer>("SpriteRenderer")
+///         .Field("color", &SpriteRenderer::color).Field("sortingOrder", &SpriteRenderer::sortingOrder).Done();
+/// Fields of a base class are declared with BaseFields<Base>() (the base must be registered too).
+template <class T>
+class RegisterComponent {
+public:
+    explicit RegisterComponent(const char* name) {
+        type.name = name;
+        type.type = std::type_index(typeid(T));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    template <class M, class Owner>
+    RegisterComponent& Field(const char* name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>, "field of another class");
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](void* owner, const Json& j, LoadContext& ctx, std::string& error) {
+            T* self = static_cast<T*>(static_cast<Component*>(owner));
+            return FieldCodec<M>::Read(static_cast<Owner*>(self)->*member, j, ctx, error);
+        };
+        f.write = [member](const void* owner, SaveContext& ctx) {
+            const T* self = static_cast<const T*>(static_cast<const Component*>(owner));
+            return FieldCodec<M>::Write(static_cast<const Owner*>(self)->*member, ctx);
+        };
+        type.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// Inherits the fields of a registered base component type (looked up by name when fields are read,
+    /// so registration order across files does not matter).
+    RegisterComponent& Base(const char* baseName) {
+        type.base = baseName;
+        return *this;
+    }
+    bool Done() {
+        ComponentRegistry::Get().Add(std::move(type));
+        return true;
+    }
+
+private:
+    ComponentType type;
+};
+
+} // namespace eng

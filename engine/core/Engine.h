@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// The steps of one frame, in the order they run (docs/lifecycle.md).
+enum class FramePhase {
+    Input,       ///< input snapshot (touches, keys, window events)
+    Physics,     ///< one physics step with the frame's game delta, then contact callbacks
+    Assets,      ///< asset-load completions, in request order
+    Start,       ///< Start hooks of components enabled before this frame
+    Update,      ///< Update hooks
+    Coroutines,  ///< coroutines, then timed and delayed calls
+    Timers,      ///< interval timers, main-thread queue, task continuations
+    Tweens,      ///< tweens on both clocks
+    LateUpdate,  ///< LateUpdate hooks
+    Visibility,  ///< became visible / became invisible
+    Render,      ///< draw the frame
+    EndOfFrame,  ///< end-of-frame waits
+    Destroy,     ///< the destroy flush, last
+};
+inline constexpr int kFramePhaseCount = 13;
+
+/// Owns the world and runs frames. Engine modules (physics, assets, tweens, rendering...) plug their work
+/// into the phases; the core phases (Start, Update, Coroutines, LateUpdate, EndOfFrame, Destroy) are built in.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    World& world() { return *worldPtr; }
+
+    using Hook = std::function<void()>;
+    /// Adds work to a phase; hooks of one phase run in the order they were added. Returns an id.
+    int AddHook(FramePhase phase, Hook hook, std::string name = {});
+    void RemoveHook(int id);
+
+    /// Runs one frame that lasted `realSeconds` of real time.
+    void Step(double realSeconds);
+    /// Runs `frames` frames of the fixed headless delta.
+    void StepFrames(int frames);
+
+    /// Application events, delivered to every component that asks (saves run here).
+    void Pause(bool paused);
+    void Quit();
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+    bool Paused() const { return paused; }
+
+    /// True in headless runs (fixed delta, no window).
+    bool headless = true;
+
+private:
+    struct HookEntry {
+        int id;
+        std::string name;
+        Hook hook;
+    };
+    void RunPhase(FramePhase phase);
+
+    std::unique_ptr<World> worldPtr;
+    std::vector<HookEntry> hooks[kFramePhaseCount];
+    int nextHookId = 1;
+    bool quitRequested = false;
+    bool paused = false;
+    bool quitDelivered = false;
+    Engine* previous = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+class Prefab;
+
+/// A node of the scene tree: a name, tag, layer, active flag, one transform and an ordered list of
+/// components. The scene owns its root objects, each object owns its children and its components.
+class GameObject : public Object {
+public:
+    /// Creates an object in the active scene (or under `parent`). Its components' Awake/OnEnable run as
+    /// components are added. `rect` gives it a RectTransform (UI objects).
+    static GameObject* Create(const std::string& name, Transform* parent = nullptr, bool rect = false);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    /// Physics and query layer index (0..31); names are kept by the physics module's layer table.
+    int layer = 0;
+
+    bool activeSelf() const { return isActiveSelf; }
+    bool activeInHierarchy() const { return isActiveInHierarchy; }
+    /// Activates or deactivates the object; OnEnable/OnDisable run during this call for every component
+    /// whose state changes, parents first.
+    void SetActive(bool value);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    Transform* transform() const { return transformComponent; }
+    RectTransform* rectTransform() const;
+    Scene* scene() const { return ownerScene; }
+    GameObject* parentObject() const { return parent; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return childObjects; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+
+    /// True once Destroy was called (the object stays present until the end-of-frame flush).
+    bool destroyRequested() const { return destroyPending; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        AttachComponent(std::move(owned));
+        return raw;
+    }
+    /// Adds an already constructed component (used by the prefab loader); runs Awake/OnEnable when active.
+    Component* AttachComponent(std::unique_ptr<Component> component, bool runHooks = true);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : componentList)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : componentList)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// Searches this object and its descendants, depth first (inactive ones only when asked).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !isActiveInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (auto& child : childObjects)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    /// Searches this object and its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parent)
+            if (T* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    /// Moves the whole root of this object to the scene that survives screen changes.
+    void MarkSurvivesSceneChanges();
+    bool survivesSceneChanges() const;
+
+    // Engine internals (World, Transform and the prefab loader use them).
+    void SetParentInternal(GameObject* newParent, int index = -1);
+    void RefreshActiveInHierarchy();
+    void SetSceneRecursive(Scene* s);
+    std::unique_ptr<GameObject> DetachChild(GameObject* child);
+    void DestroyComponentNow(Component* c);
+
+private:
+    friend class World;
+    friend class Transform;
+    explicit GameObject(std::string n);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !isActiveInHierarchy) return;
+        for (auto& c : componentList)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& child : childObjects) child->CollectInChildren<T>(out, includeInactive);
+    }
+    void ApplyActiveChange(bool wasActive);
+
+    bool isActiveSelf = true;
+    bool isActiveInHierarchy = true;
+    bool destroyPending = false;
+    Transform* transformComponent = nullptr;
+    GameObject* parent = nullptr;
+    Scene* ownerScene = nullptr;
+    std::vector<std::unique_ptr<Component>> componentList;
+    std::vector<std::unique_ptr<GameObject>> childObjects;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner ? owner->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner ? owner->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return owner ? owner->GetComponentInParent<T>() : nullptr;
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return owner ? owner->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+}
+
+/// Marks an object (with its children) or a component for destruction at the end of the frame.
+/// Until then it still exists for every test; destroying twice is harmless.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+/// Destroys at once: OnDisable/OnDestroy run during this call and handles read null afterwards.
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+
+/// Copies a live object with its children and components (through the component registry's fields;
+/// references inside the copied tree point into the copy, references outside stay as they were).
+/// The copy's Awake/OnEnable run before this returns.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Vec2 position, float rotation, Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
+    if (!originalComponent) return nullptr;
+    GameObject* copy = Instantiate(originalComponent->gameObject(), parent, false);
+    return copy ? copy->template GetComponent<T>() : nullptr;
+}
+
+} // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+/// Base of every engine object that weak handles can point at (game objects and components).
+/// Each live object holds one slot of the registry; destroying it bumps the slot's generation,
+/// so every handle to it reads as null from then on.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t Slot() const { return slot; }
+    std::uint32_t Generation() const { return generation; }
+    /// Unique for the life of the process (slot and generation together).
+    std::uint64_t InstanceId() const { return (static_cast<std::uint64_t>(generation) << 32) | slot; }
+
+    /// Resolves a slot and generation to the live object, or null.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+    /// Number of live objects (for tests and leak checks).
+    static std::size_t LiveCount();
+
+private:
+    std::uint32_t slot;
+    std::uint32_t generation;
+};
+
+} // namespace eng

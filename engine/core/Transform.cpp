@@ -1,0 +1,233 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Mathf.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// A 2D affine map: [a c tx; b d ty].
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyDir(Vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    Affine operator*(const Affine& o) const {
+        Affine r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        return r;
+    }
+    Affine Inverse() const {
+        float det = a * d - b * c;
+        Affine r;
+        if (std::fabs(det) < 1e-12f) return r;
+        float inv = 1.0f / det;
+        r.a = d * inv;
+        r.b = -b * inv;
+        r.c = -c * inv;
+        r.d = a * inv;
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        return r;
+    }
+};
+
+Affine LocalMatrix(Vec2 pos, float rotDeg, Vec2 scale) {
+    float rad = rotDeg * Mathf::Deg2Rad;
+    float cs = std::cos(rad);
+    float sn = std::sin(rad);
+    Affine m;
+    m.a = cs * scale.x;
+    m.b = sn * scale.x;
+    m.c = -sn * scale.y;
+    m.d = cs * scale.y;
+    m.tx = pos.x;
+    m.ty = pos.y;
+    return m;
+}
+
+Affine WorldMatrix(const Transform* t) {
+    Affine m = LocalMatrix(t->localPosition(), t->localRotation(), t->localScale());
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        m = LocalMatrix(p->localPosition(), p->localRotation(), p->localScale()) * m;
+    return m;
+}
+
+} // namespace
+
+Transform::Transform() { receivesUpdates = false; }
+
+Transform* Transform::parent() const {
+    GameObject* go = gameObject();
+    return go && go->parentObject() ? go->parentObject()->transform() : nullptr;
+}
+
+int Transform::childCount() const { return gameObject() ? static_cast<int>(gameObject()->children().size()) : 0; }
+
+Transform* Transform::GetChild(int index) const {
+    if (!gameObject() || index < 0 || index >= childCount()) return nullptr;
+    return gameObject()->children()[static_cast<size_t>(index)]->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject* go = gameObject();
+    if (!go) return 0;
+    GameObject* p = go->parentObject();
+    const auto& list = p ? p->children() : go->scene()->Roots();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == go) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject* go = gameObject();
+    if (!go) return;
+    go->SetParentInternal(go->parentObject(), index);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* go = gameObject();
+    if (!go) return;
+    if (newParent && newParent->IsChildOf(this)) return; // would make a cycle
+    Vec2 worldPos = position();
+    float worldRot = rotation();
+    Vec2 worldScale = lossyScale();
+    go->SetParentInternal(newParent ? newParent->gameObject() : nullptr, -1);
+    if (worldPositionStays) {
+        Transform* p = parent();
+        if (p) {
+            Vec2 ps = p->lossyScale();
+            localScl = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y};
+            localRot = worldRot - p->rotation();
+            localPos = p->InverseTransformPoint(worldPos);
+        } else {
+            localScl = worldScale;
+            localRot = worldRot;
+            localPos = worldPos;
+        }
+    }
+    ++version;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) {
+            Transform* next = nullptr;
+            for (auto& child : cur->gameObject()->children())
+                if (child->name == part) {
+                    next = child->transform();
+                    break;
+                }
+            if (!next) return nullptr;
+            cur = next;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetLocalPosition(Vec2 p) {
+    localPos = p;
+    ++version;
+}
+void Transform::SetLocalRotation(float degrees) {
+    localRot = degrees;
+    ++version;
+}
+void Transform::SetLocalScale(Vec2 s) {
+    localScl = s;
+    ++version;
+}
+
+Vec2 Transform::position() const { return WorldMatrix(this).Apply({0, 0}); }
+
+void Transform::SetPosition(Vec2 world) {
+    Transform* p = parent();
+    localPos = p ? p->InverseTransformPoint(world) : world;
+    ++version;
+}
+
+float Transform::rotation() const {
+    float r = localRot;
+    for (const Transform* p = parent(); p; p = p->parent()) r += p->localRot;
+    return r;
+}
+
+void Transform::SetRotation(float degrees) {
+    Transform* p = parent();
+    localRot = p ? degrees - p->rotation() : degrees;
+    ++version;
+}
+
+Vec2 Transform::lossyScale() const {
+    Vec2 s = localScl;
+    for (const Transform* p = parent(); p; p = p->parent()) s = Vec2::Scale(s, p->localScl);
+    return s;
+}
+
+Vec2 Transform::TransformPoint(Vec2 local) const { return WorldMatrix(this).Apply(local); }
+Vec2 Transform::InverseTransformPoint(Vec2 world) const { return WorldMatrix(this).Inverse().Apply(world); }
+Vec2 Transform::TransformDirection(Vec2 local) const {
+    float rad = rotation() * Mathf::Deg2Rad;
+    float cs = std::cos(rad), sn = std::sin(rad);
+    return {cs * local.x - sn * local.y, sn * local.x + cs * local.y};
+}
+
+unsigned Transform::WorldVersion() const {
+    unsigned v = version;
+    for (const Transform* p = parent(); p; p = p->parent()) v += p->version * 2654435761u;
+    return v;
+}
+
+RectTransform::RectTransform() = default;
+
+Rect RectTransform::RectIn(Rect parentRect) const {
+    Vec2 amin{parentRect.x + parentRect.w * anchorMin.x, parentRect.y + parentRect.h * anchorMin.y};
+    Vec2 amax{parentRect.x + parentRect.w * anchorMax.x, parentRect.y + parentRect.h * anchorMax.y};
+    Vec2 size{amax.x - amin.x + sizeDelta.x, amax.y - amin.y + sizeDelta.y};
+    // The pivot sits at the anchors' reference point (lerped by the pivot) plus the anchored position.
+    Vec2 ref{amin.x + (amax.x - amin.x) * pivot.x, amin.y + (amax.y - amin.y) * pivot.y};
+    Vec2 pivotPos = ref + anchoredPosition;
+    return {pivotPos.x - size.x * pivot.x, pivotPos.y - size.y * pivot.y, size.x, size.y};
+}
+
+Rect RectTransform::LocalRect(Rect parentRect) const {
+    Rect r = RectIn(parentRect);
+    return {-r.w * pivot.x, -r.h * pivot.y, r.w, r.h};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size, Rect parentRect) {
+    float parentSize = axis == 0 ? parentRect.w : parentRect.h;
+    float anchorSpan = axis == 0 ? (anchorMax.x - anchorMin.x) : (anchorMax.y - anchorMin.y);
+    float delta = size - parentSize * anchorSpan;
+    if (axis == 0)
+        sizeDelta.x = delta;
+    else
+        sizeDelta.y = delta;
+    ++version;
+}
+
+} // namespace eng

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+
+#include <vector>
+
+namespace eng {
+
+/// Position, z rotation and scale of an object relative to its parent. The children order is the
+/// order of the owning object's children (sibling index).
+class Transform : public Component {
+public:
+    Transform();
+
+    Transform* parent() const;
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    /// Re-parents the object. With `worldPositionStays` the world pose is kept, else the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    /// Finds a descendant by a "/"-separated path of child names ("Canvas/btnHome").
+    Transform* Find(const std::string& path) const;
+    /// True when this transform is `other` or below it.
+    bool IsChildOf(const Transform* other) const;
+
+    Vec2 localPosition() const { return localPos; }
+    void SetLocalPosition(Vec2 p);
+    /// Local rotation about z, in degrees, counter-clockwise.
+    float localRotation() const { return localRot; }
+    void SetLocalRotation(float degrees);
+    Vec2 localScale() const { return localScl; }
+    void SetLocalScale(Vec2 s);
+
+    Vec2 position() const;
+    void SetPosition(Vec2 world);
+    /// World rotation in degrees.
+    float rotation() const;
+    void SetRotation(float degrees);
+    /// Product of the scales up the hierarchy (rotation ignored).
+    Vec2 lossyScale() const;
+
+    Vec2 TransformPoint(Vec2 local) const;
+    Vec2 InverseTransformPoint(Vec2 world) const;
+    Vec2 TransformDirection(Vec2 local) const;
+    void Translate(Vec2 delta) { SetPosition(position() + delta); }
+
+    /// Counts every change to this transform's local pose; a change of any parent is seen by walking up
+    /// (see WorldVersion). Physics uses it to know when a body was moved outside the step.
+    unsigned version = 0;
+    /// Sum of the versions up the hierarchy: changes whenever this world pose may have changed.
+    unsigned WorldVersion() const;
+
+protected:
+    Vec2 localPos{};
+    float localRot = 0.0f;
+    Vec2 localScl{1.0f, 1.0f};
+};
+
+/// The UI form of Transform: anchors and pivot in the parent's rectangle, a size and an anchored position.
+/// The UI module resolves these to rectangles; for UI objects the inherited local position is ignored.
+class RectTransform : public Transform {
+public:
+    RectTransform();
+
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    /// Size relative to the anchors' rectangle (the full size when both anchors meet), in canvas units.
+    Vec2 sizeDelta{100.0f, 100.0f};
+    /// The pivot's offset from the anchor reference point, in canvas units.
+    Vec2 anchoredPosition{};
+
+    void SetAnchoredPosition(Vec2 p) {
+        anchoredPosition = p;
+        ++version;
+    }
+    void SetSizeDelta(Vec2 s) {
+        sizeDelta = s;
+        ++version;
+    }
+    /// Sets the size along one axis (0 = horizontal, 1 = vertical) as the UI toolkit's layout does.
+    void SetSizeWithCurrentAnchors(int axis, float size, Rect parentRect);
+
+    /// This rectangle in the parent's rectangle space (parentRect is the parent's local rectangle).
+    Rect RectIn(Rect parentRect) const;
+    /// The local rectangle relative to the pivot (x, y = -pivot * size).
+    Rect LocalRect(Rect parentRect) const;
+};
+
+} // namespace eng
