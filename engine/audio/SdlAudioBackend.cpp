@@ -1,0 +1,170 @@
+#include "engine/audio/SdlAudioBackend.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+constexpr int kMusicGroup = 1;
+constexpr int kEffectGroup = 2;
+unsigned openings = 0;
+
+/// A clip as the mixer wants it. The chunk points into `pcm` (or owns its decoded .ogg samples).
+struct SdlClipCache : AudioClipCache {
+    ~SdlClipCache() override {
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
+    Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> pcm;
+    unsigned opening = 0;
+};
+
+int MixerVolume(float volume) {
+    if (!(volume > 0.0f))
+        return 0;
+    return std::clamp(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+} // namespace
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG); // .ogg clips; without it they are refused when they play, the rest works
+    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
+        error = std::string("SDL_mixer: ") + Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+    Mix_QuerySpec(&backend->frequency, &backend->format, &backend->channels);
+    const int total = kMusicChannels + kEffectChannels;
+    Mix_AllocateChannels(total);
+    Mix_ReserveChannels(kMusicChannels);
+    Mix_GroupChannels(0, kMusicChannels - 1, kMusicGroup);
+    Mix_GroupChannels(kMusicChannels, total - 1, kEffectGroup);
+    backend->owner.assign(static_cast<std::size_t>(total), 0);
+    backend->opening = ++openings;
+    Log::Info("Audio: device open (" + std::to_string(backend->frequency) + " Hz, " +
+              std::to_string(backend->channels) + " channels)");
+    return backend;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
+    if (auto* cache = dynamic_cast<SdlClipCache*>(clip.backendCache.get());
+        cache && cache->opening == opening)
+        return cache->chunk;
+    auto cache = std::make_unique<SdlClipCache>();
+    cache->opening = opening;
+    if (!clip.encoded.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(clip.encoded.data(), static_cast<int>(clip.encoded.size()));
+        cache->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!cache->chunk)
+            Log::Warning("Audio: cannot decode '" + clip.address + "' (" + Mix_GetError() + ")");
+    } else if (!clip.samples.empty()) {
+        SDL_AudioCVT cvt;
+        int build = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, AudioClip::kChannels, AudioClip::kSampleRate,
+                                      format, static_cast<Uint8>(channels), frequency);
+        std::size_t bytes = clip.samples.size() * sizeof(std::int16_t);
+        if (build < 0) {
+            Log::Warning("Audio: cannot convert '" + clip.address + "' for the device (" + SDL_GetError() +
+                         ")");
+        } else {
+            cache->pcm.resize(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+            std::memcpy(cache->pcm.data(), clip.samples.data(), bytes);
+            if (build > 0) {
+                cvt.buf = cache->pcm.data();
+                cvt.len = static_cast<int>(bytes);
+                SDL_ConvertAudio(&cvt);
+                cache->pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
+            }
+            cache->chunk = Mix_QuickLoad_RAW(cache->pcm.data(), static_cast<Uint32>(cache->pcm.size()));
+        }
+    }
+    Mix_Chunk* chunk = cache->chunk;
+    clip.backendCache = std::move(cache);
+    return chunk;
+}
+
+int SdlAudioBackend::ChannelOf(int voice) const {
+    auto it = channelOfVoice.find(voice);
+    if (it == channelOfVoice.end())
+        return -1;
+    return owner[static_cast<std::size_t>(it->second)] == voice ? it->second : -1;
+}
+
+bool SdlAudioBackend::Play(int voice, const AudioClip& clip, float volume, bool loop, bool music) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk)
+        return false;
+    int channel = Mix_GroupAvailable(music ? kMusicGroup : kEffectGroup);
+    if (channel < 0) {
+        if (!warnedFull) {
+            warnedFull = true;
+            Log::Warning("Audio: all " + std::to_string(music ? kMusicChannels : kEffectChannels) +
+                         " channels busy; sounds are dropped while they are");
+        }
+        return false;
+    }
+    // The volume is set before the channel starts, so a fade-in never begins with a blip.
+    Mix_Volume(channel, MixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Audio: cannot play '" + clip.address + "' (" + Mix_GetError() + ")");
+        return false;
+    }
+    owner[static_cast<std::size_t>(channel)] = voice;
+    channelOfVoice[voice] = channel;
+    return true;
+}
+
+void SdlAudioBackend::SetVolume(int voice, float volume) {
+    if (int channel = ChannelOf(voice); channel >= 0)
+        Mix_Volume(channel, MixerVolume(volume));
+}
+
+void SdlAudioBackend::Stop(int voice) {
+    if (int channel = ChannelOf(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+        owner[static_cast<std::size_t>(channel)] = 0;
+    }
+    channelOfVoice.erase(voice);
+}
+
+bool SdlAudioBackend::Finished(int voice) {
+    int channel = ChannelOf(voice);
+    if (channel >= 0 && Mix_Playing(channel))
+        return false;
+    if (channel >= 0)
+        owner[static_cast<std::size_t>(channel)] = 0;
+    channelOfVoice.erase(voice);
+    return true;
+}
+
+void SdlAudioBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+} // namespace eng

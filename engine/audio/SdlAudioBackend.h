@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace eng {
+
+/// The sound device through SDL2_mixer. Every voice is a mixer channel playing a chunk; music too, on two
+/// channels kept for it (Mix_Music plays one track at a time, and a cross-fade needs two). Volumes are set
+/// per channel, so the system's fades are frame-by-frame volume steps.
+class SdlAudioBackend : public AudioBackend {
+public:
+    /// Opens the device; null with the reason in `error` when there is none.
+    static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
+    ~SdlAudioBackend() override;
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+    const char* name() const override { return "sdl_mixer"; }
+    bool audible() const override { return true; }
+    bool Play(int voice, const AudioClip& clip, float volume, bool loop, bool music) override;
+    void SetVolume(int voice, float volume) override;
+    void Stop(int voice) override;
+    bool Finished(int voice) override;
+    void SetPaused(bool paused) override;
+
+    static constexpr int kMusicChannels = 2;
+    static constexpr int kEffectChannels = 32;
+
+private:
+    SdlAudioBackend() = default;
+    /// The chunk for a clip in the device's format, made on first use.
+    Mix_Chunk* ChunkFor(const AudioClip& clip);
+    /// The voice's channel while the voice still owns it, else -1.
+    int ChannelOf(int voice) const;
+
+    int frequency = 0;
+    unsigned short format = 0;
+    int channels = 0;
+    /// Told apart from chunks made for an earlier opening of the device.
+    unsigned opening = 0;
+    std::vector<int> owner;
+    std::unordered_map<int, int> channelOfVoice;
+    bool warnedFull = false;
+};
+
+} // namespace eng

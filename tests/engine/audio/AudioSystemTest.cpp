@@ -1,0 +1,259 @@
+#include "engine/audio/AudioSystem.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+/// `seconds` of silence: what a clip sounds like does not matter here, only how long it is.
+std::shared_ptr<AudioClip> Clip(double seconds) {
+    return AudioClip::FromSamples(
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100) * 2, 0));
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        AudioOptions options;
+        options.backend = AudioOptions::Backend::Recording;
+        ASSERT_TRUE(InitAudio(engine, options));
+        rec = AudioSystem::recorder();
+        ASSERT_NE(rec, nullptr);
+        AudioSystem::RegisterClip("BGMHome", Clip(4.0));
+        AudioSystem::RegisterClip("BGMGameplay", Clip(4.0));
+        AudioSystem::RegisterClip("Third", Clip(4.0));
+        AudioSystem::RegisterClip("Click", Clip(0.2));
+    }
+    void TearDown() override { AudioSystem::Shutdown(); }
+
+    /// Steps frames until `seconds` of real time have passed.
+    void Run(double seconds) { engine.StepFrames(static_cast<int>(std::ceil(seconds * 65.0))); }
+
+    double TimeOf(const std::string& op, int voice) const {
+        for (const AudioCall& c : rec->calls)
+            if (c.op == op && c.voice == voice)
+                return c.time;
+        return -1.0;
+    }
+
+    Engine engine;
+    RecordingAudioBackend* rec = nullptr;
+};
+
+bool StrictlyFalling(const std::vector<float>& v) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (!(v[i] < v[i - 1]))
+            return false;
+    return v.size() > 2;
+}
+bool StrictlyRising(const std::vector<float>& v) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (!(v[i] > v[i - 1]))
+            return false;
+    return v.size() > 2;
+}
+
+} // namespace
+
+TEST_F(AudioTest, SwitchingTracksCrossFadesBothStreams) {
+    int home = AudioSystem::PlayMusic("BGMHome", 0.5f);
+    Run(1.0);
+    EXPECT_FLOAT_EQ(rec->VolumesOf(home).back(), 1.0f);
+    std::size_t before = rec->VolumesOf(home).size();
+    double switchedAt = Time::unscaledTime();
+
+    // What the game's music switch does: fade the old id out, start the new track fading in.
+    AudioSystem::StopMusic("BGMHome", 0.5f);
+    int game = AudioSystem::PlayMusic("BGMGameplay", 0.5f);
+    EXPECT_EQ(AudioSystem::CurrentMusic(), "BGMGameplay");
+    Run(1.0);
+
+    std::vector<float> homeVolumes = rec->VolumesOf(home);
+    std::vector<float> out(homeVolumes.begin() + static_cast<long>(before) - 1, homeVolumes.end());
+    std::vector<float> in = rec->VolumesOf(game);
+    EXPECT_TRUE(StrictlyFalling(out)) << out.size();
+    EXPECT_TRUE(StrictlyRising(in)) << in.size();
+    EXPECT_FLOAT_EQ(in.front(), 0.0f);
+    EXPECT_FLOAT_EQ(in.back(), 1.0f);
+    EXPECT_TRUE(rec->WasStopped(home));
+    EXPECT_FALSE(rec->WasStopped(game));
+    // Both fades take half a second, give or take a frame.
+    EXPECT_NEAR(TimeOf("stop", home) - switchedAt, 0.5, 1.5 / 65.0);
+    EXPECT_EQ(AudioSystem::activeVoiceCount(), 1);
+}
+
+TEST_F(AudioTest, SameTrackKeepsPlayingAndAFadeOutCanTurnBack) {
+    int home = AudioSystem::PlayMusic("BGMHome", 0.5f);
+    Run(1.0);
+    // The home screen starts its music on every show: the track must not restart.
+    EXPECT_EQ(AudioSystem::PlayMusic("BGMHome", 0.5f), home);
+    EXPECT_EQ(std::count_if(rec->calls.begin(), rec->calls.end(), [](auto& c) { return c.op == "play"; }), 1);
+
+    // Out and straight back: the same voice fades in again from where it was.
+    AudioSystem::StopMusic("BGMHome", 0.5f);
+    Run(0.2);
+    EXPECT_FALSE(AudioSystem::IsMusicPlaying("BGMHome"));
+    EXPECT_EQ(AudioSystem::PlayMusic("BGMHome", 0.5f), home);
+    Run(1.0);
+    EXPECT_FALSE(rec->WasStopped(home));
+    EXPECT_FLOAT_EQ(rec->VolumesOf(home).back(), 1.0f);
+
+    // The same id with another track cross-fades to it.
+    int other = AudioSystem::PlayMusic("BGMGameplay", 0.5f, AudioSystem::kMusicOutput, 1.0f, true, "BGMHome");
+    EXPECT_NE(other, home);
+    Run(1.0);
+    EXPECT_TRUE(rec->WasStopped(home));
+    EXPECT_TRUE(AudioSystem::IsMusicPlaying("BGMHome"));
+}
+
+TEST_F(AudioTest, AThirdTrackCutsTheStreamOnItsWayOut) {
+    int a = AudioSystem::PlayMusic("BGMHome", 0.0f);
+    AudioSystem::StopMusic(1.0f);
+    int b = AudioSystem::PlayMusic("BGMGameplay", 1.0f);
+    int c = AudioSystem::PlayMusic("Third", 1.0f);
+    EXPECT_TRUE(rec->WasStopped(a));
+    EXPECT_TRUE(AudioSystem::IsPlaying(b));
+    EXPECT_TRUE(AudioSystem::IsPlaying(c));
+    EXPECT_EQ(AudioSystem::activeVoiceCount(), 2);
+}
+
+TEST_F(AudioTest, OutputVolumesScaleEveryVoiceAtOnce) {
+    int music = AudioSystem::PlayMusic("BGMHome", 0.0f, AudioSystem::kMusicOutput, 0.5f);
+    int click = AudioSystem::PlaySound("Click", 0.8f, true, "SFX");
+    EXPECT_FLOAT_EQ(rec->VolumesOf(music).back(), 0.5f);
+    AudioSystem::SetOutputVolume("Music", 0.1f);
+    EXPECT_FLOAT_EQ(rec->VolumesOf(music).back(), 0.05f);
+    AudioSystem::SetOutputVolume("Master", 0.5f);
+    EXPECT_FLOAT_EQ(rec->VolumesOf(music).back(), 0.025f);
+    EXPECT_FLOAT_EQ(rec->VolumesOf(click).back(), 0.4f);
+    AudioSystem::SetOutputVolume("Music", 7.0f);
+    EXPECT_FLOAT_EQ(AudioSystem::GetOutputVolume("Music"), 1.0f);
+
+    // With sound off an effect still starts, at volume 0, and plays its course.
+    AudioSystem::SetOutputVolume("SFX", 0.0f);
+    int quiet = AudioSystem::PlaySound("Click", 1.0f, false, "SFX");
+    ASSERT_NE(quiet, 0);
+    EXPECT_FLOAT_EQ(rec->VolumesOf(quiet).front(), 0.0f);
+    EXPECT_TRUE(AudioSystem::IsPlaying(quiet));
+    Run(0.3);
+    EXPECT_FALSE(AudioSystem::IsPlaying(quiet));
+    EXPECT_TRUE(AudioSystem::IsPlaying(click)); // it loops
+}
+
+TEST_F(AudioTest, ApplicationPauseHoldsVoicesAndFades) {
+    int music = AudioSystem::PlayMusic("BGMHome", 1.0f);
+    Run(0.2);
+    float level = rec->VolumesOf(music).back();
+    engine.Pause(true);
+    Run(2.0);
+    EXPECT_TRUE(AudioSystem::paused());
+    EXPECT_FLOAT_EQ(rec->VolumesOf(music).back(), level);
+    engine.Pause(false);
+    Run(1.0);
+    EXPECT_FALSE(AudioSystem::paused());
+    EXPECT_FLOAT_EQ(rec->VolumesOf(music).back(), 1.0f);
+    EXPECT_EQ(std::count_if(rec->calls.begin(), rec->calls.end(), [](auto& c) { return c.op == "pause"; }),
+              1);
+}
+
+TEST_F(AudioTest, AMissingSoundIsReportedOnceAndPlaysNothing) {
+    LogCapture log;
+    EXPECT_EQ(AudioSystem::PlaySound("NoSuchSound"), 0);
+    EXPECT_EQ(AudioSystem::PlayMusic("NoSuchSound", 0.5f), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "NoSuchSound"));
+    AudioSystem::StopSound(12345); // unknown handles are harmless
+    EXPECT_TRUE(rec->calls.empty());
+}
+
+TEST(AudioDevice, WithNoDeviceTheGameRunsSilentAndKeepsState) {
+    Time::Reset();
+    Engine engine;
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    LogCapture log;
+    AudioOptions options;
+    options.backend = AudioOptions::Backend::Device;
+    EXPECT_FALSE(InitAudio(engine, options));
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "runs silent"));
+    EXPECT_FALSE(AudioSystem::audible());
+
+    AudioSystem::RegisterClip("Short", Clip(0.25));
+    AudioSystem::RegisterClip("Song", Clip(0.25));
+    int shortOne = AudioSystem::PlaySound("Short");
+    int song = AudioSystem::PlayMusic("Song", 0.5f);
+    EXPECT_TRUE(AudioSystem::IsPlaying(shortOne));
+    engine.StepFrames(30); // ~0.46 s
+    EXPECT_FALSE(AudioSystem::IsPlaying(shortOne));
+    EXPECT_TRUE(AudioSystem::IsPlaying(song)); // music loops
+    EXPECT_EQ(AudioSystem::CurrentMusic(), "Song");
+    AudioSystem::Shutdown();
+}
+
+TEST(AudioDevice, TheMixerPlaysOnTheDummyDriver) {
+    Time::Reset();
+    Engine engine;
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioOptions options;
+    options.backend = AudioOptions::Backend::Device;
+    bool opened = InitAudio(engine, options);
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(AudioSystem::audible());
+
+    std::string error;
+    auto beep = AudioClip::FromDescription(R"({"duration": 0.05, "layers": [{"frequency": 440}]})", error);
+    ASSERT_TRUE(beep) << error;
+    AudioSystem::RegisterClip("Beep", beep);
+    AudioSystem::RegisterClip("Loop", Clip(1.0));
+    int a = AudioSystem::PlaySound("Beep");
+    int m1 = AudioSystem::PlayMusic("Loop", 0.2f);
+    int m2 = AudioSystem::PlayMusic("Beep", 0.2f);
+    EXPECT_NE(a, 0);
+    EXPECT_NE(m1, 0);
+    EXPECT_NE(m2, 0);
+    engine.StepFrames(5);
+    AudioSystem::StopMusic(0.0f);
+    AudioSystem::StopSound(a);
+    EXPECT_EQ(AudioSystem::activeVoiceCount(), 0);
+    AudioSystem::Shutdown();
+}
+
+TEST(AudioContent, EngineClipsLoadFromTheCatalogue) {
+    Engine engine;
+    ASSERT_TRUE(Assets::Init(Assets::ResolveContentDir()));
+    for (const char* id : {"EngineTestBeep", "EngineTestSweep", "EngineTestJingle"}) {
+        auto clip = Assets::LoadSync<AudioClip>(id);
+        ASSERT_TRUE(clip) << id;
+        EXPECT_GT(clip->length, 0.05) << id;
+        EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(std::llround(clip->length * 44100)) * 2)
+            << id;
+    }
+    EXPECT_NEAR(Assets::LoadSync<AudioClip>("EngineTestJingle")->length, 2.0, 1e-6);
+    // The facade finds catalogue sounds by address.
+    EXPECT_TRUE(AudioSystem::Preload("EngineTestBeep"));
+    Assets::Shutdown();
+    AudioSystem::Shutdown();
+}
