@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,5 +18,13 @@ public:
 };
 
 using AssetPtr = std::shared_ptr<Asset>;
+
+/// How content files reach other assets by address (asset fields of components, nested prefabs). The core
+/// cannot see the asset module, so that module installs its synchronous load here at start-up. The resolver
+/// may be called while another asset is loading (a prefab that nests a prefab), so it must be re-entrant.
+using AssetResolver = std::function<AssetPtr(const std::string& address, std::string& error)>;
+void SetAssetResolver(AssetResolver resolver);
+/// The asset at `address`, or null with `error` set ("no asset loader is installed" until one is).
+AssetPtr ResolveAsset(const std::string& address, std::string& error);
 
 } // namespace eng

@@ -9,21 +9,28 @@ namespace eng {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner ? owner->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string none;
     return owner ? owner->name : none;
 }
 
-bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return isEnabled && owner && owner->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
-    if (isEnabled == value) return;
+    if (isEnabled == value)
+        return;
     isEnabled = value;
-    if (!owner || !owner->activeInHierarchy() || destroyed) return;
+    if (!owner || !owner->activeInHierarchy() || destroyed)
+        return;
     World* world = World::Current();
-    if (!world) return;
+    if (!world)
+        return;
     if (value) {
         world->OnComponentEnabled(this);
     } else {
@@ -35,8 +42,12 @@ CoroutineHandle Component::StartCoroutine(Routine routine) {
     return CoroutineScheduler::Get().Start(this, std::move(routine));
 }
 
-void Component::StopCoroutine(const CoroutineHandle& handle) { CoroutineScheduler::Get().Stop(handle); }
+void Component::StopCoroutine(const CoroutineHandle& handle) {
+    CoroutineScheduler::Get().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { CoroutineScheduler::Get().StopAll(this); }
+void Component::StopAllCoroutines() {
+    CoroutineScheduler::Get().StopAll(this);
+}
 
 } // namespace eng

@@ -37,14 +37,10 @@ public:
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     /// Starts a coroutine owned by this component: it runs at once up to its first wait and stops when the
     /// owner's object is deactivated or destroyed.
@@ -67,7 +63,7 @@ public:
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
     virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
 
-    /// True for components whose Update/LateUpdate do nothing, so the frame loop skips them (Transform,
+    /// False for components whose Update/LateUpdate do nothing, so the frame loop skips them (Transform,
     /// renderers, colliders). Set in the constructor.
     bool receivesUpdates = true;
 
@@ -79,10 +75,12 @@ public:
     bool destroyed = false;
     long long enabledFrame = -1;
     int updateIndex = -1;
+    int startIndex = -1;
 
 private:
     friend class GameObject;
     friend class World;
+    friend class PrefabLoader;
     GameObject* owner = nullptr;
     bool isEnabled = true;
 };

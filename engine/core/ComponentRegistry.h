@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,17 +23,22 @@ namespace eng {
 
 using Json = nlohmann::ordered_json;
 
-/// What a field reader may ask of the prefab or scene being loaded.
+/// What a field reader may ask of the prefab or scene being loaded (or of the object being copied).
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
     /// The content file being read (for error lines).
     virtual const std::string& File() const = 0;
-    /// Resolves an object reference (a path inside the file: "." is the root, "Canvas/btnHome" a
-    /// descendant; or {"id": N} for a live object outside it) once the whole tree exists, then calls
-    /// `assign` with the object. `assign` returns false when the object lacks what the field needs
-    /// (for instance the referenced component), which is reported as a dangling reference.
+    /// Resolves an object reference once the whole tree exists, then calls `assign` with the object (null
+    /// when nothing matches). References are a path inside the file ("." is the prefab's root, "A/B" a
+    /// descendant; in a scene the first name is a root's), or {"path": "A/B", "index": k}; copies of live
+    /// objects also use {"node": n} (inside the copy) and {"id": N} (a live object outside it). `assign`
+    /// returns false when the object lacks what the field needs (the referenced component), which is
+    /// reported as a dangling reference.
     virtual void DeferReference(const Json& ref, std::function<bool(GameObject*)> assign) = 0;
+    /// Resolves an asset reference: an address (through ResolveAsset), or null for none. Copies of live
+    /// objects override this to hand over the very same asset.
+    virtual AssetPtr ResolveAssetReference(const Json& ref, std::string& error);
 };
 
 /// What a field writer may ask when an object is copied or saved.
@@ -40,21 +47,24 @@ public:
     virtual ~SaveContext() = default;
     /// A reference to the object: a path when it lies inside the tree being written, else its id.
     virtual Json ReferenceTo(const GameObject* target) = 0;
+    /// A reference to an asset: its address by default (null for none).
+    virtual Json ReferenceToAsset(const AssetPtr& asset);
 };
 
 /// Reads and writes one field type. Specialize for your own types:
-///     template <> struct FieldCodec<MyType> { static bool Read(MyType&, const Json&, LoadContext&, std::string& error);
-///                                               static Json Write(const MyType&, SaveContext&); };
+///     template <> struct FieldCodec<MyType> {
+///         static bool Read(MyType&, const Json&, LoadContext&, std::string& error);
+///         static Json Write(const MyType&, SaveContext&);
+///     };
 /// Read returns false and sets `error` (for instance "expected a number") on a value of the wrong type.
-template <class T, class Enable = void>
-struct FieldCodec;
+template <class T, class Enable = void> struct FieldCodec;
 
 // --- Built-in codecs ---------------------------------------------------------------------------------------
 
-template <>
-struct FieldCodec<bool> {
+template <> struct FieldCodec<bool> {
     static bool Read(bool& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_boolean()) return error = "expected true or false", false;
+        if (!j.is_boolean())
+            return error = "expected true or false", false;
         out = j.get<bool>();
         return true;
     }
@@ -64,14 +74,26 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_number()) return error = "expected a number", false;
+        if (!j.is_number())
+            return error = "expected a number", false;
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) return error = "expected a whole number", false;
-            auto v = j.get<long long>();
-            if (v < static_cast<long long>(std::numeric_limits<T>::lowest()) ||
-                static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
-                return error = "number out of range", false;
-            out = static_cast<T>(v);
+            if (!j.is_number_integer())
+                return error = "expected a whole number", false;
+            constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+            if (j.is_number_unsigned()) {
+                auto u = j.get<unsigned long long>();
+                if (u > kMax)
+                    return error = "number out of range", false;
+                out = static_cast<T>(u);
+            } else {
+                auto v = j.get<long long>();
+                if (v < 0 &&
+                    (std::is_unsigned_v<T> || v < static_cast<long long>(std::numeric_limits<T>::lowest())))
+                    return error = "number out of range", false;
+                if (v > 0 && static_cast<unsigned long long>(v) > kMax)
+                    return error = "number out of range", false;
+                out = static_cast<T>(v);
+            }
         } else {
             out = j.get<T>();
         }
@@ -81,13 +103,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 };
 
 /// Enums are written as their integer value unless an EnumNames specialization gives names.
-template <class E>
-struct EnumNames {
+template <class E> struct EnumNames {
     static const std::vector<std::pair<E, const char*>>* Names() { return nullptr; }
 };
 
-template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
         using U = std::underlying_type_t<T>;
         if (j.is_number_integer()) {
@@ -97,7 +117,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
         if (j.is_string()) {
             if (auto* names = EnumNames<T>::Names())
                 for (auto& [value, name] : *names)
-                    if (j.get<std::string>() == name) return out = value, true;
+                    if (j.get<std::string>() == name)
+                        return out = value, true;
             return error = "unknown value \"" + j.get<std::string>() + "\"", false;
         }
         return error = "expected a whole number or a name", false;
@@ -105,15 +126,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Json Write(const T& v, SaveContext&) {
         if (auto* names = EnumNames<T>::Names())
             for (auto& [value, name] : *names)
-                if (value == v) return name;
+                if (value == v)
+                    return name;
         return static_cast<std::underlying_type_t<T>>(v);
     }
 };
 
-template <>
-struct FieldCodec<std::string> {
+template <> struct FieldCodec<std::string> {
     static bool Read(std::string& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_string()) return error = "expected a string", false;
+        if (!j.is_string())
+            return error = "expected a string", false;
         out = j.get<std::string>();
         return true;
     }
@@ -121,8 +143,7 @@ struct FieldCodec<std::string> {
 };
 
 /// [x, y]
-template <>
-struct FieldCodec<Vec2> {
+template <> struct FieldCodec<Vec2> {
     static bool Read(Vec2& out, const Json& j, LoadContext&, std::string& error) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return error = "expected [x, y]", false;
@@ -133,17 +154,18 @@ struct FieldCodec<Vec2> {
 };
 
 /// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] with channels in 0..1
-template <>
-struct FieldCodec<Color> {
+template <> struct FieldCodec<Color> {
     static bool Read(Color& out, const Json& j, LoadContext&, std::string& error) {
         if (j.is_string()) {
-            if (!Color::FromHex(j.get<std::string>().c_str(), out)) return error = "expected \"#RRGGBB[AA]\"", false;
+            if (!Color::FromHex(j.get<std::string>().c_str(), out))
+                return error = "expected \"#RRGGBB[AA]\"", false;
             return true;
         }
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             float c[4] = {1, 1, 1, 1};
             for (size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number()) return error = "expected colour channels as numbers", false;
+                if (!j[i].is_number())
+                    return error = "expected colour channels as numbers", false;
                 c[i] = j[i].get<float>();
             }
             out = {c[0], c[1], c[2], c[3]};
@@ -155,22 +177,23 @@ struct FieldCodec<Color> {
 };
 
 /// [x, y, w, h]
-template <>
-struct FieldCodec<Rect> {
+template <> struct FieldCodec<Rect> {
     static bool Read(Rect& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_array() || j.size() != 4) return error = "expected [x, y, w, h]", false;
+        if (!j.is_array() || j.size() != 4)
+            return error = "expected [x, y, w, h]", false;
         for (auto& v : j)
-            if (!v.is_number()) return error = "expected [x, y, w, h]", false;
+            if (!v.is_number())
+                return error = "expected [x, y, w, h]", false;
         out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
         return true;
     }
     static Json Write(const Rect& v, SaveContext&) { return Json::array({v.x, v.y, v.w, v.h}); }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
+template <class T> struct FieldCodec<std::vector<T>> {
     static bool Read(std::vector<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
-        if (!j.is_array()) return error = "expected a list", false;
+        if (!j.is_array())
+            return error = "expected a list", false;
         out.clear();
         out.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -184,39 +207,98 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        for (auto& e : v)
+            a.push_back(FieldCodec<T>::Write(e, ctx));
         return a;
     }
 };
 
 /// An object or component reference inside the same file, by path (see LoadContext::DeferReference).
-template <class T>
-struct FieldCodec<Handle<T>> {
+/// A component reference names the object; the first component of the handle's type on it is taken, or the
+/// k-th with {"path": "A/B", "index": k}.
+template <class T> struct FieldCodec<Handle<T>> {
     static bool Read(Handle<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
         out = nullptr;
-        if (j.is_null()) return true;
-        if (!j.is_string() && !j.is_object()) return error = "expected a path", false;
+        if (j.is_null())
+            return true;
+        long long index = 0;
+        if (j.is_object()) {
+            if (auto it = j.find("index"); it != j.end()) {
+                if (!it->is_number_integer() || it->get<long long>() < 0)
+                    return error = "expected \"index\" to be a whole number from 0", false;
+                index = it->get<long long>();
+            }
+        } else if (!j.is_string()) {
+            return error = "expected a path", false;
+        }
         Handle<T>* target = &out;
-        ctx.DeferReference(j, [target](GameObject* go) {
+        ctx.DeferReference(j, [target, index](GameObject* go) {
             if constexpr (std::is_same_v<T, GameObject>) {
                 *target = go;
-                return go != nullptr;
+                return go != nullptr && index == 0;
             } else {
-                T* c = go ? go->GetComponent<T>() : nullptr;
-                *target = c;
-                return c != nullptr;
+                T* found = nullptr;
+                if (go) {
+                    long long k = 0;
+                    for (auto& c : go->components())
+                        if (auto* t = dynamic_cast<T*>(c.get()); t && k++ == index) {
+                            found = t;
+                            break;
+                        }
+                }
+                *target = found;
+                return found != nullptr;
             }
         });
         return true;
     }
     static Json Write(const Handle<T>& v, SaveContext& ctx) {
         T* t = v.Get();
-        if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>)
+        if (!t)
+            return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) {
             return ctx.ReferenceTo(t);
-        else
-            return ctx.ReferenceTo(t->gameObject());
+        } else {
+            GameObject* go = t->gameObject();
+            if (!go)
+                return nullptr;
+            Json ref = ctx.ReferenceTo(go);
+            long long k = 0;
+            for (auto& c : go->components()) {
+                if (c.get() == t)
+                    break;
+                if (dynamic_cast<T*>(c.get()))
+                    ++k;
+            }
+            if (k > 0) {
+                if (!ref.is_object())
+                    ref = Json{{"path", ref}};
+                ref["index"] = k;
+            }
+            return ref;
+        }
     }
+};
+
+/// An asset field (a sprite, a material, a prefab...), written as its address.
+template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static bool Read(std::shared_ptr<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
+        if (j.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string why;
+        AssetPtr asset = ctx.ResolveAssetReference(j, why);
+        std::string name = j.is_string() ? "asset \"" + j.get<std::string>() + "\"" : "asset";
+        if (!asset)
+            return error = name + ": " + why, false;
+        auto typed = std::dynamic_pointer_cast<T>(asset);
+        if (!typed)
+            return error = name + " is not of the kind this field holds", false;
+        out = std::move(typed);
+        return true;
+    }
+    static Json Write(const std::shared_ptr<T>& v, SaveContext& ctx) { return ctx.ReferenceToAsset(v); }
 };
 
 // --- The registry ------------------------------------------------------------------------------------------
@@ -228,8 +310,7 @@ struct FieldInfo {
 };
 
 /// A plain struct with declared fields, written as a JSON object (for lists of settings inside components).
-template <class S>
-struct StructFields {
+template <class S> struct StructFields {
     static std::vector<FieldInfo>& Fields() {
         static std::vector<FieldInfo> fields;
         return fields;
@@ -240,29 +321,32 @@ template <class S>
 void ReadStructFields(S& out, const Json& j, LoadContext& ctx, std::string& error, bool& ok);
 
 /// Reads a JSON object into a struct's declared fields; unknown keys and bad values are errors.
-template <class S>
-struct StructCodec {
+template <class S> struct StructCodec {
     static bool Read(S& out, const Json& j, LoadContext& ctx, std::string& error) {
-        if (!j.is_object()) return error = "expected an object", false;
+        if (!j.is_object())
+            return error = "expected an object", false;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const FieldInfo* f = nullptr;
             for (auto& fi : StructFields<S>::Fields())
-                if (fi.name == it.key()) f = &fi;
-            if (!f) return error = "unknown field \"" + it.key() + "\"", false;
+                if (fi.name == it.key())
+                    f = &fi;
+            if (!f)
+                return error = "unknown field \"" + it.key() + "\"", false;
             std::string inner;
-            if (!f->read(&out, it.value(), ctx, inner)) return error = it.key() + ": " + inner, false;
+            if (!f->read(&out, it.value(), ctx, inner))
+                return error = it.key() + ": " + inner, false;
         }
         return true;
     }
     static Json Write(const S& v, SaveContext& ctx) {
         Json o = Json::object();
-        for (auto& f : StructFields<S>::Fields()) o[f.name] = f.write(&v, ctx);
+        for (auto& f : StructFields<S>::Fields())
+            o[f.name] = f.write(&v, ctx);
         return o;
     }
 };
 
-template <class Owner, class M>
-FieldInfo MakeField(const char* name, M Owner::*member) {
+template <class Owner, class M> FieldInfo MakeField(const char* name, M Owner::*member) {
     FieldInfo f;
     f.name = name;
     f.read = [member](void* owner, const Json& j, LoadContext& ctx, std::string& error) {
@@ -276,12 +360,11 @@ FieldInfo MakeField(const char* name, M Owner::*member) {
 
 /// Declares a struct's fields once:
 ///     static const bool reg = eng::DeclareStruct<StageSlot>().Field("offset", &StageSlot::offset).Done();
-/// and gives it a codec with `template <> struct eng::FieldCodec<StageSlot> : eng::StructCodec<StageSlot> {};`
-template <class S>
-class DeclareStruct {
+/// and gives it a codec:
+///     template <> struct eng::FieldCodec<StageSlot> : eng::StructCodec<StageSlot> {};
+template <class S> class DeclareStruct {
 public:
-    template <class M>
-    DeclareStruct& Field(const char* name, M S::*member) {
+    template <class M> DeclareStruct& Field(const char* name, M S::*member) {
         StructFields<S>::Fields().push_back(MakeField<S>(name, member));
         return *this;
     }
@@ -320,10 +403,12 @@ private:
 
 /// Declares a component type once, in its .cpp:
 ///     static const bool registered = eng::RegisterComponent<SpriteRenderer>("SpriteRenderer")
-///         .Field("color", &SpriteRenderer::color).Field("sortingOrder", &SpriteRenderer::sortingOrder).Done();
-/// Fields of a base class are declared with BaseFields<Base>() (the base must be registered too).
-template <class T>
-class RegisterComponent {
+///         .Base("Renderer")
+///         .Field("color", &SpriteRenderer::color)
+///         .Done();
+/// `Base` inherits the fields of a registered base type. The JSON name of a field need not be the member's
+/// name; "type" and "enabled" are taken by the content format itself.
+template <class T> class RegisterComponent {
 public:
     explicit RegisterComponent(const char* name) {
         type.name = name;
@@ -331,14 +416,23 @@ public:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
-    template <class M, class Owner>
-    RegisterComponent& Field(const char* name, M Owner::*member) {
+    template <class M, class Owner> RegisterComponent& Field(const char* name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>, "field of another class");
         FieldInfo f;
         f.name = name;
         f.read = [member](void* owner, const Json& j, LoadContext& ctx, std::string& error) {
             T* self = static_cast<T*>(static_cast<Component*>(owner));
-            return FieldCodec<M>::Read(static_cast<Owner*>(self)->*member, j, ctx, error);
+            M& field = static_cast<Owner*>(self)->*member;
+            // A bad value keeps the field's default, so one typo never leaves a half-read value behind.
+            if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+                M saved = field;
+                if (FieldCodec<M>::Read(field, j, ctx, error))
+                    return true;
+                field = std::move(saved);
+                return false;
+            } else {
+                return FieldCodec<M>::Read(field, j, ctx, error);
+            }
         };
         f.write = [member](const void* owner, SaveContext& ctx) {
             const T* self = static_cast<const T*>(static_cast<const Component*>(owner));

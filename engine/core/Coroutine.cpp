@@ -16,7 +16,8 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handl
         p.entry->leaf = p.parent;
         return p.parent;
     }
-    if (p.entry) p.entry->finished = true;
+    if (p.entry)
+        p.entry->finished = true;
     return std::noop_coroutine();
 }
 
@@ -28,12 +29,14 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Exception("unknown exception", "coroutine");
     }
-    if (entry) entry->failed = true;
+    if (entry)
+        entry->failed = true;
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
         handle = o.handle;
         o.handle = {};
     }
@@ -41,14 +44,16 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 }
 
 Routine::~Routine() {
-    if (handle) handle.destroy();
+    if (handle)
+        handle.destroy();
 }
 
 std::coroutine_handle<> Routine::await_suspend(HandleType awaiting) noexcept {
     promise_type& child = handle.promise();
     child.parent = awaiting;
     child.entry = awaiting.promise().entry;
-    if (child.entry) child.entry->leaf = handle;
+    if (child.entry)
+        child.entry->leaf = handle;
     return handle;
 }
 
@@ -88,7 +93,9 @@ void WaitForEndOfFrame::await_suspend(Routine::HandleType h) const noexcept {
     h.promise().waitFrame = Time::frameCount();
 }
 
-bool CoroutineHandle::IsRunning() const { return CoroutineScheduler::Get().IsRunning(id); }
+bool CoroutineHandle::IsRunning() const {
+    return CoroutineScheduler::Get().IsRunning(id);
+}
 
 CoroutineScheduler& CoroutineScheduler::Get() {
     static CoroutineScheduler* scheduler = new CoroutineScheduler();
@@ -96,10 +103,11 @@ CoroutineScheduler& CoroutineScheduler::Get() {
 }
 
 CoroutineHandle CoroutineScheduler::Start(Component* owner, Routine routine) {
-    if (!routine.Valid()) return {};
+    if (!routine.Valid())
+        return {};
     if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-        Log::Warning("Coroutine couldn't be started because the game object '" + (owner ? owner->name() : std::string()) +
-                     "' is inactive!");
+        Log::Warning("Coroutine couldn't be started because the game object '" +
+                     (owner ? owner->name() : std::string()) + "' is inactive!");
         return {};
     }
     auto entry = std::make_unique<detail::CoroutineEntry>();
@@ -112,73 +120,79 @@ CoroutineHandle CoroutineScheduler::Start(Component* owner, Routine routine) {
     detail::CoroutineEntry* raw = entry.get();
     std::uint64_t id = raw->id;
     entries.push_back(std::move(entry));
-    // Runs at once up to its first wait.
+    // Runs at once up to its first wait. While any coroutine body runs, stopped ones are only marked: the
+    // running body may be the one that was stopped, and its frame must outlive its own code.
+    ++depth;
     raw->leaf.resume();
-    if (raw->finished || raw->failed) {
-        auto it = std::find_if(entries.begin(), entries.end(), [raw](auto& e) { return e.get() == raw; });
-        if (it != entries.end() && !running) {
-            (*it)->root.destroy();
-            entries.erase(it);
-        }
-    }
+    --depth;
+    Sweep();
     return CoroutineHandle(id);
+}
+
+void CoroutineScheduler::Sweep() {
+    if (depth > 0)
+        return;
+    std::vector<std::unique_ptr<detail::CoroutineEntry>> dead;
+    for (auto& e : entries)
+        if (e->finished || e->failed)
+            dead.push_back(std::move(e));
+    if (dead.empty())
+        return;
+    std::erase(entries, nullptr);
+    // A frame's locals may stop other coroutines as they go; those are only marked until the next sweep.
+    ++depth;
+    for (auto& e : dead)
+        e->root.destroy();
+    --depth;
 }
 
 void CoroutineScheduler::Stop(const CoroutineHandle& handle) {
     for (auto& e : entries)
-        if (e->id == handle.Id()) e->finished = true;
-    if (!running)
-        std::erase_if(entries, [](auto& e) {
-            if (!e->finished && !e->failed) return false;
-            e->root.destroy();
-            return true;
-        });
+        if (e->id == handle.Id())
+            e->finished = true;
+    Sweep();
 }
 
 void CoroutineScheduler::StopAll(const Component* owner) {
     for (auto& e : entries)
-        if (e->ownerRaw == owner) e->finished = true;
-    if (!running)
-        std::erase_if(entries, [](auto& e) {
-            if (!e->finished && !e->failed) return false;
-            e->root.destroy();
-            return true;
-        });
+        if (e->ownerRaw == owner)
+            e->finished = true;
+    Sweep();
 }
 
 void CoroutineScheduler::OnOwnerDeactivated(const Component* owner) {
     for (auto& e : entries) {
-        if (e->ownerRaw != owner) continue;
+        if (e->ownerRaw != owner)
+            continue;
         Component* c = e->owner.Get();
-        if (!c || c->destroyed || !c->gameObject() || !c->gameObject()->activeInHierarchy()) e->finished = true;
+        if (!c || c->destroyed || !c->gameObject() || !c->gameObject()->activeInHierarchy())
+            e->finished = true;
     }
-    if (!running)
-        std::erase_if(entries, [](auto& e) {
-            if (!e->finished && !e->failed) return false;
-            e->root.destroy();
-            return true;
-        });
+    Sweep();
 }
 
 bool CoroutineScheduler::IsRunning(std::uint64_t id) const {
     for (auto& e : entries)
-        if (e->id == id) return !e->finished && !e->failed;
+        if (e->id == id)
+            return !e->finished && !e->failed;
     return false;
 }
 
 std::size_t CoroutineScheduler::Count() const {
     std::size_t n = 0;
     for (auto& e : entries)
-        if (!e->finished && !e->failed) ++n;
+        if (!e->finished && !e->failed)
+            ++n;
     return n;
 }
 
 void CoroutineScheduler::Pass(bool endOfFrame, long long frame) {
-    running = true;
+    ++depth;
     size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
         detail::CoroutineEntry* e = entries[i].get();
-        if (e->finished || e->failed) continue;
+        if (e->finished || e->failed)
+            continue;
         Component* owner = e->owner.Get();
         if (!owner || owner->destroyed || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
             e->finished = true;
@@ -190,9 +204,15 @@ void CoroutineScheduler::Pass(bool endOfFrame, long long frame) {
             ready = p.wait == Routine::WaitKind::EndOfFrame;
         } else {
             switch (p.wait) {
-            case Routine::WaitKind::None: ready = true; break;
-            case Routine::WaitKind::NextFrame: ready = frame > p.waitFrame; break;
-            case Routine::WaitKind::GameTime: ready = frame > p.waitFrame && Time::time() >= p.waitUntil - 1e-9; break;
+            case Routine::WaitKind::None:
+                ready = true;
+                break;
+            case Routine::WaitKind::NextFrame:
+                ready = frame > p.waitFrame;
+                break;
+            case Routine::WaitKind::GameTime:
+                ready = frame > p.waitFrame && Time::time() >= p.waitUntil - 1e-9;
+                break;
             case Routine::WaitKind::RealTime:
                 ready = frame > p.waitFrame && Time::unscaledTime() >= p.waitUntil - 1e-9;
                 break;
@@ -209,20 +229,18 @@ void CoroutineScheduler::Pass(bool endOfFrame, long long frame) {
                     ready = p.predicateWhile ? !value : value;
                 }
                 break;
-            case Routine::WaitKind::EndOfFrame: break;
+            case Routine::WaitKind::EndOfFrame:
+                break;
             }
         }
-        if (!ready) continue;
+        if (!ready)
+            continue;
         p.wait = Routine::WaitKind::None;
         p.predicate = nullptr;
         e->leaf.resume();
     }
-    running = false;
-    std::erase_if(entries, [](auto& e) {
-        if (!e->finished && !e->failed) return false;
-        e->root.destroy();
-        return true;
-    });
+    --depth;
+    Sweep();
 }
 
 void CoroutineScheduler::Run(long long frame) {
@@ -230,11 +248,17 @@ void CoroutineScheduler::Run(long long frame) {
     Pass(false, frame);
 }
 
-void CoroutineScheduler::RunEndOfFrame(long long frame) { Pass(true, frame); }
+void CoroutineScheduler::RunEndOfFrame(long long frame) {
+    Pass(true, frame);
+}
 
 void CoroutineScheduler::Clear() {
-    for (auto& e : entries) e->root.destroy();
+    auto all = std::move(entries);
     entries.clear();
+    ++depth;
+    for (auto& e : all)
+        e->root.destroy();
+    --depth;
 }
 
 } // namespace eng

@@ -148,9 +148,12 @@ public:
 
 private:
     void Pass(bool endOfFrame, long long frame);
+    /// Frees the frames of stopped and finished coroutines, unless a coroutine body is running.
+    void Sweep();
     std::vector<std::unique_ptr<detail::CoroutineEntry>> entries;
     std::uint64_t nextId = 1;
-    bool running = false;
+    /// How many coroutine bodies are running (nested when one starts another).
+    int depth = 0;
 };
 
 namespace detail {

@@ -18,10 +18,13 @@ Engine::Engine() : worldPtr(std::make_unique<World>()) {
 Engine::~Engine() {
     CoroutineScheduler::Get().Clear();
     worldPtr.reset();
-    if (currentEngine == this) currentEngine = previous;
+    if (currentEngine == this)
+        currentEngine = previous;
 }
 
-Engine* Engine::Current() { return currentEngine; }
+Engine* Engine::Current() {
+    return currentEngine;
+}
 
 int Engine::AddHook(FramePhase phase, Hook hook, std::string name) {
     int id = nextHookId++;
@@ -30,7 +33,8 @@ int Engine::AddHook(FramePhase phase, Hook hook, std::string name) {
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& list : hooks) std::erase_if(list, [id](const HookEntry& h) { return h.id == id; });
+    for (auto& list : hooks)
+        std::erase_if(list, [id](const HookEntry& h) { return h.id == id; });
 }
 
 void Engine::RunPhase(FramePhase phase) {
@@ -50,6 +54,7 @@ void Engine::Step(double realSeconds) {
     long long frame = Time::frameCount();
     World& w = *worldPtr;
     w.SetCurrentFrame(frame);
+    w.SetFrameRunning(true);
     CoroutineScheduler& co = CoroutineScheduler::Get();
 
     RunPhase(FramePhase::Input);
@@ -71,20 +76,24 @@ void Engine::Step(double realSeconds) {
     RunPhase(FramePhase::EndOfFrame);
     RunPhase(FramePhase::Destroy);
     w.FlushDestroyed();
+    w.SetFrameRunning(false);
 }
 
 void Engine::StepFrames(int frames) {
-    for (int i = 0; i < frames && !quitRequested; ++i) Step(Time::FixedHeadlessDelta());
+    for (int i = 0; i < frames && !quitRequested; ++i)
+        Step(Time::FixedHeadlessDelta());
 }
 
 void Engine::Pause(bool value) {
-    if (paused == value) return;
+    if (paused == value)
+        return;
     paused = value;
     worldPtr->ApplicationPause(value);
 }
 
 void Engine::Quit() {
-    if (quitDelivered) return;
+    if (quitDelivered)
+        return;
     quitDelivered = true;
     worldPtr->ApplicationQuit();
 }

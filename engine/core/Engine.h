@@ -11,24 +11,25 @@ namespace eng {
 
 /// The steps of one frame, in the order they run (docs/lifecycle.md).
 enum class FramePhase {
-    Input,       ///< input snapshot (touches, keys, window events)
-    Physics,     ///< one physics step with the frame's game delta, then contact callbacks
-    Assets,      ///< asset-load completions, in request order
-    Start,       ///< Start hooks of components enabled before this frame
-    Update,      ///< Update hooks
-    Coroutines,  ///< coroutines, then timed and delayed calls
-    Timers,      ///< interval timers, main-thread queue, task continuations
-    Tweens,      ///< tweens on both clocks
-    LateUpdate,  ///< LateUpdate hooks
-    Visibility,  ///< became visible / became invisible
-    Render,      ///< draw the frame
-    EndOfFrame,  ///< end-of-frame waits
-    Destroy,     ///< the destroy flush, last
+    Input,      ///< input snapshot (touches, keys, window events)
+    Physics,    ///< one physics step with the frame's game delta, then contact callbacks
+    Assets,     ///< asset-load completions, in request order
+    Start,      ///< Start hooks of components enabled before this frame
+    Update,     ///< Update hooks
+    Coroutines, ///< coroutines, then timed and delayed calls
+    Timers,     ///< interval timers, main-thread queue, task continuations
+    Tweens,     ///< tweens on both clocks
+    LateUpdate, ///< LateUpdate hooks
+    Visibility, ///< became visible / became invisible
+    Render,     ///< draw the frame
+    EndOfFrame, ///< end-of-frame waits
+    Destroy,    ///< the destroy flush, last
 };
 inline constexpr int kFramePhaseCount = 13;
 
 /// Owns the world and runs frames. Engine modules (physics, assets, tweens, rendering...) plug their work
-/// into the phases; the core phases (Start, Update, Coroutines, LateUpdate, EndOfFrame, Destroy) are built in.
+/// into the phases; the core phases (Start, Update, Coroutines, LateUpdate, EndOfFrame, Destroy) are built
+/// in.
 class Engine {
 public:
     Engine();

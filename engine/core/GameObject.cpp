@@ -13,7 +13,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() {
     // Children first, then components (the transform last, since others may read it while going).
     childObjects.clear();
-    while (!componentList.empty()) componentList.pop_back();
+    while (!componentList.empty())
+        componentList.pop_back();
 }
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent, bool rect) {
@@ -43,13 +44,66 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent, bool 
     return go;
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transformComponent); }
+std::unique_ptr<GameObject> GameObject::CreateDetached(const std::string& name, bool rect) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(name));
+    std::unique_ptr<Transform> t;
+    if (rect)
+        t = std::make_unique<RectTransform>();
+    else
+        t = std::make_unique<Transform>();
+    t->owner = owned.get();
+    t->awoken = true;
+    owned->transformComponent = t.get();
+    owned->componentList.push_back(std::move(t));
+    // Not in any hierarchy yet: enabling components or children while it is built runs no hooks.
+    owned->isActiveInHierarchy = false;
+    return owned;
+}
+
+void GameObject::AddChildDetached(std::unique_ptr<GameObject> child) {
+    if (!child)
+        return;
+    child->parent = this;
+    child->isActiveInHierarchy = false;
+    childObjects.push_back(std::move(child));
+}
+
+GameObject* GameObject::Adopt(std::unique_ptr<GameObject> root, Transform* parent, Scene* scene) {
+    if (!root)
+        return nullptr;
+    GameObject* go = root.get();
+    if (parent && parent->gameObject()) {
+        GameObject* p = parent->gameObject();
+        go->parent = p;
+        go->SetSceneRecursive(p->ownerScene);
+        p->childObjects.push_back(std::move(root));
+    } else {
+        Scene* s = scene ? scene : World::Get().ActiveScene();
+        go->parent = nullptr;
+        go->SetSceneRecursive(s);
+        s->roots.push_back(std::move(root));
+    }
+    go->transformComponent->version++;
+    go->UpdateHierarchyFlags();
+    return go;
+}
+
+void GameObject::UpdateHierarchyFlags() {
+    bool parentActive = parent ? parent->isActiveInHierarchy : true;
+    isActiveInHierarchy = parentActive && isActiveSelf;
+    for (auto& child : childObjects)
+        child->UpdateHierarchyFlags();
+}
+
+RectTransform* GameObject::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transformComponent);
+}
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component, bool runHooks) {
     Component* c = component.get();
     c->owner = this;
     componentList.push_back(std::move(component));
-    if (runHooks && isActiveInHierarchy) {
+    if (runHooks && isActiveInHierarchy && !destroying) {
         World& world = World::Get();
         if (!c->awoken) {
             c->awoken = true;
@@ -59,13 +113,15 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, boo
                 Log::Exception(e.what(), name + " Awake");
             }
         }
-        if (c->enabled() && isActiveInHierarchy && !c->destroyed) world.OnComponentEnabled(c);
+        if (c->enabled() && isActiveInHierarchy && !c->destroyed)
+            world.OnComponentEnabled(c);
     }
     return c;
 }
 
 void GameObject::SetActive(bool value) {
-    if (isActiveSelf == value) return;
+    if (isActiveSelf == value)
+        return;
     isActiveSelf = value;
     RefreshActiveInHierarchy();
 }
@@ -86,11 +142,13 @@ void GameObject::ApplyActiveChange(bool wasActive) {
     // Copy, since hooks may add or remove components and children.
     std::vector<Handle<Component>> comps;
     comps.reserve(componentList.size());
-    for (auto& c : componentList) comps.emplace_back(c.get());
+    for (auto& c : componentList)
+        comps.emplace_back(c.get());
     if (isActiveInHierarchy && !wasActive) {
         for (auto& h : comps) {
             Component* c = h.Get();
-            if (!c || c->destroyed || !isActiveInHierarchy) continue;
+            if (!c || c->destroyed || !isActiveInHierarchy)
+                continue;
             if (!c->awoken) {
                 c->awoken = true;
                 try {
@@ -99,22 +157,27 @@ void GameObject::ApplyActiveChange(bool wasActive) {
                     Log::Exception(e.what(), name + " Awake");
                 }
             }
-            if (c->enabled() && isActiveInHierarchy) world.OnComponentEnabled(c);
+            if (c->enabled() && isActiveInHierarchy)
+                world.OnComponentEnabled(c);
         }
     } else if (!isActiveInHierarchy && wasActive) {
         for (auto& h : comps)
-            if (Component* c = h.Get()) world.OnComponentDisabled(c);
+            if (Component* c = h.Get())
+                world.OnComponentDisabled(c);
     }
     std::vector<Handle<GameObject>> kids;
     kids.reserve(childObjects.size());
-    for (auto& child : childObjects) kids.emplace_back(child.get());
+    for (auto& child : childObjects)
+        kids.emplace_back(child.get());
     for (auto& h : kids)
-        if (GameObject* child = h.Get(); child && child->parent == this) child->RefreshActiveInHierarchy();
+        if (GameObject* child = h.Get(); child && child->parent == this)
+            child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {
     ownerScene = s;
-    for (auto& child : childObjects) child->SetSceneRecursive(s);
+    for (auto& child : childObjects)
+        child->SetSceneRecursive(s);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
@@ -130,9 +193,11 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
 
 namespace {
 std::unique_ptr<GameObject> DetachFromOwner(GameObject* go) {
-    if (GameObject* p = go->parentObject()) return p->DetachChild(go);
+    if (GameObject* p = go->parentObject())
+        return p->DetachChild(go);
     Scene* s = go->scene();
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     auto& roots = const_cast<std::vector<std::unique_ptr<GameObject>>&>(s->Roots());
     for (auto it = roots.begin(); it != roots.end(); ++it)
         if (it->get() == go) {
@@ -144,9 +209,10 @@ std::unique_ptr<GameObject> DetachFromOwner(GameObject* go) {
 }
 } // namespace
 
-void GameObject::SetParentInternal(GameObject* newParent, int index) {
+void GameObject::SetParentInternal(GameObject* newParent, int index, bool refresh) {
     auto owned = DetachFromOwner(this);
-    if (!owned) return;
+    if (!owned)
+        return;
     parent = newParent;
     std::vector<std::unique_ptr<GameObject>>* list;
     if (newParent) {
@@ -160,22 +226,46 @@ void GameObject::SetParentInternal(GameObject* newParent, int index) {
     else
         list->insert(list->begin() + index, std::move(owned));
     transformComponent->version++;
-    RefreshActiveInHierarchy();
+    if (refresh)
+        RefreshActiveInHierarchy();
 }
 
 void GameObject::MarkSurvivesSceneChanges() {
     GameObject* root = this;
-    while (root->parent) root = root->parent;
+    while (root->parent)
+        root = root->parent;
     World& world = World::Get();
     Scene* persistent = world.PersistentScene();
-    if (root->ownerScene == persistent) return;
+    if (root->ownerScene == persistent)
+        return;
     auto owned = DetachFromOwner(root);
-    if (!owned) return;
+    if (!owned)
+        return;
     root->SetSceneRecursive(persistent);
     const_cast<std::vector<std::unique_ptr<GameObject>>&>(persistent->Roots()).push_back(std::move(owned));
 }
 
-bool GameObject::survivesSceneChanges() const { return ownerScene && ownerScene->IsPersistent(); }
+bool GameObject::survivesSceneChanges() const {
+    return ownerScene && ownerScene->IsPersistent();
+}
+
+std::unique_ptr<Component> GameObject::DetachComponent(Component* c) {
+    for (auto it = componentList.begin(); it != componentList.end(); ++it)
+        if (it->get() == c) {
+            auto owned = std::move(*it);
+            componentList.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+void GameObject::MarkGone() {
+    isActiveInHierarchy = false;
+    destroying = true;
+    destroyPending = true;
+    for (auto& child : childObjects)
+        child->MarkGone();
+}
 
 void GameObject::DestroyComponentNow(Component* c) {
     for (auto it = componentList.begin(); it != componentList.end(); ++it)
@@ -187,16 +277,20 @@ void GameObject::DestroyComponentNow(Component* c) {
 }
 
 void Destroy(GameObject* object) {
-    if (object) World::Get().MarkDestroy(object);
+    if (object)
+        World::Get().MarkDestroy(object);
 }
 void Destroy(Component* component) {
-    if (component) World::Get().MarkDestroy(component);
+    if (component)
+        World::Get().MarkDestroy(component);
 }
 void DestroyImmediate(GameObject* object) {
-    if (object) World::Get().DestroyNow(object);
+    if (object)
+        World::Get().DestroyNow(object);
 }
 void DestroyImmediate(Component* component) {
-    if (component) World::Get().DestroyNow(component);
+    if (component)
+        World::Get().DestroyNow(component);
 }
 
 } // namespace eng

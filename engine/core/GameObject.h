@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    /// Physics and query layer index (0..31); names are kept by the physics module's layer table.
+    /// Physics and query layer index (0..31); eng::Layers holds their names.
     int layer = 0;
 
     bool activeSelf() const { return isActiveSelf; }
@@ -43,9 +44,10 @@ public:
 
     /// True once Destroy was called (the object stays present until the end-of-frame flush).
     bool destroyRequested() const { return destroyPending; }
+    /// True while its destroy hooks run (nothing new starts on it then).
+    bool beingDestroyed() const { return destroying; }
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         AttachComponent(std::move(owned));
@@ -54,39 +56,40 @@ public:
     /// Adds an already constructed component (used by the prefab loader); runs Awake/OnEnable when active.
     Component* AttachComponent(std::unique_ptr<Component> component, bool runHooks = true);
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     /// Searches this object and its descendants, depth first (inactive ones only when asked).
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !isActiveInHierarchy) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !isActiveInHierarchy)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (auto& child : childObjects)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     /// Searches this object and its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent)
-            if (T* t = g->GetComponent<T>()) return t;
+            if (T* t = g->GetComponent<T>())
+                return t;
         return nullptr;
     }
 
@@ -95,29 +98,49 @@ public:
     bool survivesSceneChanges() const;
 
     // Engine internals (World, Transform and the prefab loader use them).
-    void SetParentInternal(GameObject* newParent, int index = -1);
+
+    /// A new object outside every scene, inactive in the hierarchy until adopted; no hooks run while a
+    /// tree is built this way.
+    static std::unique_ptr<GameObject> CreateDetached(const std::string& name, bool rect = false);
+    /// Appends a detached object as the last child of this detached object.
+    void AddChildDetached(std::unique_ptr<GameObject> child);
+    /// Puts a detached tree under `parent`, else at the root of `scene`, else of the active scene, without
+    /// hooks; World::WakeTree then runs its Awake/OnEnable.
+    static GameObject* Adopt(std::unique_ptr<GameObject> root, Transform* parent, Scene* scene = nullptr);
+    /// Moves the object under `newParent` (null: to the root of its scene) at a sibling index (-1: last).
+    /// With `refresh` the active-in-hierarchy change (and its OnEnable/OnDisable) follows at once.
+    void SetParentInternal(GameObject* newParent, int index = -1, bool refresh = true);
     void RefreshActiveInHierarchy();
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
     void DestroyComponentNow(Component* c);
+    /// A destroyed tree whose memory is kept a little longer counts as inactive everywhere.
+    void MarkGone();
+    /// Removes a component from the list and hands it over (World frees it once no hook of it can run).
+    std::unique_ptr<Component> DetachComponent(Component* c);
 
 private:
     friend class World;
     friend class Transform;
+    friend class PrefabLoader;
     explicit GameObject(std::string n);
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !isActiveInHierarchy) return;
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !isActiveInHierarchy)
+            return;
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& child : childObjects) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        for (auto& child : childObjects)
+            child->CollectInChildren<T>(out, includeInactive);
     }
     void ApplyActiveChange(bool wasActive);
+    void UpdateHierarchyFlags();
 
     bool isActiveSelf = true;
     bool isActiveInHierarchy = true;
     bool destroyPending = false;
+    bool destroying = false;
     Transform* transformComponent = nullptr;
     GameObject* parent = nullptr;
     Scene* ownerScene = nullptr;
@@ -125,20 +148,16 @@ private:
     std::vector<std::unique_ptr<GameObject>> childObjects;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return owner ? owner->GetComponent<T>() : nullptr;
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner ? owner->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return owner ? owner->GetComponentInParent<T>() : nullptr;
 }
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return owner ? owner->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
 }
 
@@ -151,13 +170,21 @@ void DestroyImmediate(GameObject* object);
 void DestroyImmediate(Component* component);
 
 /// Copies a live object with its children and components (through the component registry's fields;
-/// references inside the copied tree point into the copy, references outside stay as they were).
-/// The copy's Awake/OnEnable run before this returns.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
-GameObject* Instantiate(const GameObject* original, Vec2 position, float rotation, Transform* parent = nullptr);
+/// references inside the copied tree point into the copy, references outside stay as they were; components
+/// of unregistered types are left out with a warning). The copy keeps the original's name and, under
+/// `parent`, its local pose (or its world pose with `worldPositionStays`). The whole copy is built first;
+/// its Awake/OnEnable then run, parents first, before this returns. Null for a null original.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
+/// The same, placed at a world position and rotation (degrees).
+GameObject* Instantiate(const GameObject* original, Vec2 position, float rotation,
+                        Transform* parent = nullptr);
+/// Copies the object of a component and returns the copy's component of the same type.
 template <class T>
-T* Instantiate(const T* originalComponent, Transform* parent = nullptr) {
-    if (!originalComponent) return nullptr;
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* originalComponent,
+                                                        Transform* parent = nullptr) {
+    if (!originalComponent)
+        return nullptr;
     GameObject* copy = Instantiate(originalComponent->gameObject(), parent, false);
     return copy ? copy->template GetComponent<T>() : nullptr;
 }

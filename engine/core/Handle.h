@@ -9,8 +9,7 @@ namespace eng {
 
 /// A weak reference to a game object or component. It reads as null once the target is destroyed
 /// (after the end-of-frame flush, or at once for DestroyImmediate). Check it on every use.
-template <class T>
-class Handle {
+template <class T> class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
@@ -40,10 +39,7 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator!=(std::nullptr_t) const { return Get() != nullptr; }
-    template <class U>
-    bool operator==(const Handle<U>& o) const {
-        return Get() == o.Get();
-    }
+    template <class U> bool operator==(const Handle<U>& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
 
     void Reset(T* target) {

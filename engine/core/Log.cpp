@@ -27,17 +27,27 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "info";
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Exception(std::string_view what, std::string_view where) {
     std::string line(what);
@@ -55,7 +65,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.consoleEnabled && level >= s.consoleLevel) {
-            std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(message.size()), message.data());
+            std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(message.size()),
+                         message.data());
         }
         if (s.file.is_open()) {
             s.file << '[' << ToString(level) << "] " << message << '\n';
@@ -63,17 +74,21 @@ void Log::Write(LogLevel level, std::string_view message) {
         }
         // Copy, so a sink may remove itself while we post.
         sinks.reserve(s.sinks.size());
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& [id, sink] : s.sinks)
+            sinks.push_back(sink);
     }
     LogEntry entry{level, std::string(message)};
-    for (auto& sink : sinks) sink(entry);
+    for (auto& sink : sinks)
+        sink(entry);
 }
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
-    if (path.empty()) return true;
+    if (s.file.is_open())
+        s.file.close();
+    if (path.empty())
+        return true;
     s.file.open(path, std::ios::out | std::ios::app);
     return s.file.is_open();
 }
@@ -106,24 +121,29 @@ LogCapture::LogCapture() {
     sinkId = Log::AddSink([this](const LogEntry& e) { entries.push_back(e); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& e : entries)
-        if (e.message.find(text) != std::string::npos) return true;
+        if (e.message.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const auto& e : entries)
-        if (e.level == level && e.message.find(text) != std::string::npos) return true;
+        if (e.level == level && e.message.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
 int LogCapture::Count(LogLevel level) const {
     int n = 0;
     for (const auto& e : entries)
-        if (e.level == level) ++n;
+        if (e.level == level)
+            ++n;
     return n;
 }
 

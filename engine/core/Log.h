@@ -26,11 +26,13 @@ public:
 
     static void Write(LogLevel level, std::string_view message);
 
-    /// Also append every line to this file (empty path closes it). Returns false when the file cannot be opened.
+    /// Also append every line to this file (empty path closes it). Returns false when the file cannot be
+    /// opened.
     static bool SetFile(const std::string& path);
     /// Lines below this level are not printed to stderr (sinks still see them). Default: Info.
     static void SetConsoleLevel(LogLevel level);
-    /// Turns stderr output off or on (tests keep it on; the JSON event printer of headless runs turns it off).
+    /// Turns stderr output off or on (tests keep it on; the JSON event printer of headless runs turns it
+    /// off).
     static void SetConsoleEnabled(bool enabled);
 
     using Sink = std::function<void(const LogEntry&)>;

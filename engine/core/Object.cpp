@@ -39,22 +39,33 @@ Object::Object() {
 }
 
 Object::~Object() {
+    Retire();
+}
+
+void Object::Retire() {
+    if (retired)
+        return;
+    retired = true;
     Registry& r = Reg();
     SlotEntry& e = r.slots[slot];
     e.object = nullptr;
     ++e.generation;
-    if (e.generation == 0) e.generation = 1;
+    if (e.generation == 0)
+        e.generation = 1;
     r.freeSlots.push_back(slot);
     --r.live;
 }
 
 Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
     Registry& r = Reg();
-    if (slot == 0 || slot >= r.slots.size()) return nullptr;
+    if (slot == 0 || slot >= r.slots.size())
+        return nullptr;
     const SlotEntry& e = r.slots[slot];
     return e.generation == generation ? e.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Reg().live; }
+std::size_t Object::LiveCount() {
+    return Reg().live;
+}
 
 } // namespace eng

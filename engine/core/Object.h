@@ -25,9 +25,15 @@ public:
     /// Number of live objects (for tests and leak checks).
     static std::size_t LiveCount();
 
+    /// Gives the slot up before the object is freed: every handle reads null from now on (the engine does
+    /// this for destroyed objects whose memory it keeps a little longer). Idempotent.
+    void Retire();
+    bool Retired() const { return retired; }
+
 private:
     std::uint32_t slot;
     std::uint32_t generation;
+    bool retired = false;
 };
 
 } // namespace eng

@@ -3,9 +3,11 @@
 namespace eng {
 
 void Time::BeginFrame(double realSeconds) {
-    if (realSeconds < 0.0) realSeconds = 0.0;
+    if (realSeconds < 0.0)
+        realSeconds = 0.0;
     // A long stall (a debugger, a dragged window) must not fling the game forward.
-    if (realSeconds > 0.25) realSeconds = 0.25;
+    if (realSeconds > 0.25)
+        realSeconds = 0.25;
     ++frames;
     realDelta = static_cast<float>(realSeconds);
     realTime += realSeconds;

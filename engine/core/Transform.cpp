@@ -29,7 +29,8 @@ struct Affine {
     Affine Inverse() const {
         float det = a * d - b * c;
         Affine r;
-        if (std::fabs(det) < 1e-12f) return r;
+        if (std::fabs(det) < 1e-12f)
+            return r;
         float inv = 1.0f / det;
         r.a = d * inv;
         r.b = -b * inv;
@@ -64,52 +65,68 @@ Affine WorldMatrix(const Transform* t) {
 
 } // namespace
 
-Transform::Transform() { receivesUpdates = false; }
+Transform::Transform() {
+    receivesUpdates = false;
+}
 
 Transform* Transform::parent() const {
     GameObject* go = gameObject();
     return go && go->parentObject() ? go->parentObject()->transform() : nullptr;
 }
 
-int Transform::childCount() const { return gameObject() ? static_cast<int>(gameObject()->children().size()) : 0; }
+int Transform::childCount() const {
+    return gameObject() ? static_cast<int>(gameObject()->children().size()) : 0;
+}
 
 Transform* Transform::GetChild(int index) const {
-    if (!gameObject() || index < 0 || index >= childCount()) return nullptr;
+    if (!gameObject() || index < 0 || index >= childCount())
+        return nullptr;
     return gameObject()->children()[static_cast<size_t>(index)]->transform();
 }
 
 int Transform::GetSiblingIndex() const {
     GameObject* go = gameObject();
-    if (!go) return 0;
+    if (!go)
+        return 0;
     GameObject* p = go->parentObject();
     const auto& list = p ? p->children() : go->scene()->Roots();
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == go) return static_cast<int>(i);
+        if (list[i].get() == go)
+            return static_cast<int>(i);
     return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* go = gameObject();
-    if (!go) return;
+    if (!go)
+        return;
     go->SetParentInternal(go->parentObject(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(-1);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
-    if (!go) return;
-    if (newParent && newParent->IsChildOf(this)) return; // would make a cycle
+    if (!go)
+        return;
+    if (newParent && newParent->IsChildOf(this))
+        return; // would make a cycle
     Vec2 worldPos = position();
     float worldRot = rotation();
     Vec2 worldScale = lossyScale();
-    go->SetParentInternal(newParent ? newParent->gameObject() : nullptr, -1);
+    // The pose is settled before the hierarchy change runs OnEnable/OnDisable, so those hooks see it.
+    go->SetParentInternal(newParent ? newParent->gameObject() : nullptr, -1, false);
     if (worldPositionStays) {
         Transform* p = parent();
         if (p) {
             Vec2 ps = p->lossyScale();
-            localScl = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y};
+            localScl = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                        ps.y != 0 ? worldScale.y / ps.y : worldScale.y};
             localRot = worldRot - p->rotation();
             localPos = p->InverseTransformPoint(worldPos);
         } else {
@@ -119,6 +136,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     ++version;
+    go->RefreshActiveInHierarchy();
 }
 
 Transform* Transform::Find(const std::string& path) const {
@@ -134,10 +152,12 @@ Transform* Transform::Find(const std::string& path) const {
                     next = child->transform();
                     break;
                 }
-            if (!next) return nullptr;
+            if (!next)
+                return nullptr;
             cur = next;
         }
-        if (slash == std::string::npos) break;
+        if (slash == std::string::npos)
+            break;
         start = slash + 1;
     }
     return const_cast<Transform*>(cur);
@@ -145,7 +165,8 @@ Transform* Transform::Find(const std::string& path) const {
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent())
-        if (t == other) return true;
+        if (t == other)
+            return true;
     return false;
 }
 
@@ -162,7 +183,9 @@ void Transform::SetLocalScale(Vec2 s) {
     ++version;
 }
 
-Vec2 Transform::position() const { return WorldMatrix(this).Apply({0, 0}); }
+Vec2 Transform::position() const {
+    return WorldMatrix(this).Apply({0, 0});
+}
 
 void Transform::SetPosition(Vec2 world) {
     Transform* p = parent();
@@ -172,7 +195,8 @@ void Transform::SetPosition(Vec2 world) {
 
 float Transform::rotation() const {
     float r = localRot;
-    for (const Transform* p = parent(); p; p = p->parent()) r += p->localRot;
+    for (const Transform* p = parent(); p; p = p->parent())
+        r += p->localRot;
     return r;
 }
 
@@ -184,12 +208,17 @@ void Transform::SetRotation(float degrees) {
 
 Vec2 Transform::lossyScale() const {
     Vec2 s = localScl;
-    for (const Transform* p = parent(); p; p = p->parent()) s = Vec2::Scale(s, p->localScl);
+    for (const Transform* p = parent(); p; p = p->parent())
+        s = Vec2::Scale(s, p->localScl);
     return s;
 }
 
-Vec2 Transform::TransformPoint(Vec2 local) const { return WorldMatrix(this).Apply(local); }
-Vec2 Transform::InverseTransformPoint(Vec2 world) const { return WorldMatrix(this).Inverse().Apply(world); }
+Vec2 Transform::TransformPoint(Vec2 local) const {
+    return WorldMatrix(this).Apply(local);
+}
+Vec2 Transform::InverseTransformPoint(Vec2 world) const {
+    return WorldMatrix(this).Inverse().Apply(world);
+}
 Vec2 Transform::TransformDirection(Vec2 local) const {
     float rad = rotation() * Mathf::Deg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
@@ -198,7 +227,8 @@ Vec2 Transform::TransformDirection(Vec2 local) const {
 
 unsigned Transform::WorldVersion() const {
     unsigned v = version;
-    for (const Transform* p = parent(); p; p = p->parent()) v += p->version * 2654435761u;
+    for (const Transform* p = parent(); p; p = p->parent())
+        v += p->version * 2654435761u;
     return v;
 }
 

@@ -10,8 +10,7 @@ namespace eng {
 namespace {
 World* current = nullptr;
 
-template <class F>
-void Guarded(Component* c, const char* hook, F&& f) {
+template <class F> void Guarded(Component* c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -35,11 +34,15 @@ World::World() {
 World::~World() {
     World* saved = current;
     current = this;
+    frameRunning = false;
     Clear();
+    FreeGraveyard();
     current = saved == this ? previous : saved;
 }
 
-World* World::Current() { return current; }
+World* World::Current() {
+    return current;
+}
 
 World& World::Get() {
     if (!current) {
@@ -51,12 +54,14 @@ World& World::Get() {
 }
 
 void World::SetActiveScene(Scene* scene) {
-    if (scene) activeScene = scene;
+    if (scene)
+        activeScene = scene;
 }
 
 Scene* World::FindScene(const std::string& name) const {
     for (auto& s : scenes)
-        if (s->Name() == name) return s.get();
+        if (s->Name() == name)
+            return s.get();
     return nullptr;
 }
 
@@ -65,7 +70,8 @@ std::vector<Scene*> World::Scenes() const {
     out.reserve(scenes.size());
     // Loaded scenes first, in load order; the surviving scene last, as a search order.
     for (auto& s : scenes)
-        if (!s->persistent) out.push_back(s.get());
+        if (!s->persistent)
+            out.push_back(s.get());
     out.push_back(persistentScene);
     return out;
 }
@@ -79,11 +85,14 @@ Scene* World::LoadScene(const std::string& name, bool additive) {
     if (!additive) {
         std::vector<Scene*> old;
         for (auto& s : scenes)
-            if (!s->persistent) old.push_back(s.get());
+            if (!s->persistent)
+                old.push_back(s.get());
         Scene* fresh = CreateScene(name.empty() ? "Empty" : name);
         activeScene = fresh;
-        for (Scene* s : old) UnloadScene(s);
-        if (name.empty()) return fresh;
+        for (Scene* s : old)
+            UnloadScene(s);
+        if (name.empty())
+            return fresh;
         if (!sceneLoader || !sceneLoader(*fresh, name)) {
             Log::Error("Scene '" + name + "' could not be loaded");
             return nullptr;
@@ -104,24 +113,53 @@ Scene* World::LoadScene(const std::string& name, bool additive) {
 }
 
 void World::UnloadScene(Scene* scene) {
-    if (!scene || scene->persistent) return;
-    while (!scene->roots.empty()) DestroyNow(scene->roots.back().get());
+    if (!scene || scene->persistent)
+        return;
+    DestroyRoots(scene);
     if (activeScene == scene) {
         activeScene = nullptr;
         for (auto& s : scenes)
-            if (!s->persistent && s.get() != scene) activeScene = s.get();
+            if (!s->persistent && s.get() != scene)
+                activeScene = s.get();
     }
     std::erase_if(scenes, [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
-    if (!activeScene) activeScene = CreateScene("Main");
+    if (!activeScene)
+        activeScene = CreateScene("Main");
 }
+
+namespace {
+GameObject* FindActiveByName(GameObject* g, const std::string& name) {
+    if (!g->activeInHierarchy())
+        return nullptr;
+    if (g->name == name)
+        return g;
+    for (auto& child : g->children())
+        if (GameObject* found = FindActiveByName(child.get(), name))
+            return found;
+    return nullptr;
+}
+} // namespace
 
 GameObject* World::Find(const std::string& path) const {
     size_t slash = path.find('/');
-    std::string rootName = path.substr(0, slash);
+    if (slash == std::string::npos) {
+        // A plain name: the first active object of that name anywhere, scene after scene, depth first.
+        for (Scene* s : Scenes())
+            for (auto& root : s->Roots())
+                if (GameObject* found = FindActiveByName(root.get(), path))
+                    return found;
+        return nullptr;
+    }
+    // A path: its first name is a root's ("/Canvas/btnPlay" reads the same).
+    size_t start = slash == 0 ? 1 : 0;
+    slash = path.find('/', start);
+    std::string rootName = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     for (Scene* s : Scenes())
         for (auto& root : s->Roots()) {
-            if (!root->activeInHierarchy() || root->name != rootName) continue;
-            if (slash == std::string::npos) return root.get();
+            if (!root->activeInHierarchy() || root->name != rootName)
+                continue;
+            if (slash == std::string::npos)
+                return root.get();
             if (Transform* t = root->transform()->Find(path.substr(slash + 1));
                 t && t->gameObject()->activeInHierarchy())
                 return t->gameObject();
@@ -129,11 +167,49 @@ GameObject* World::Find(const std::string& path) const {
     return nullptr;
 }
 
+void World::WakeTree(GameObject* root) {
+    if (!root)
+        return;
+    Handle<GameObject> self(root);
+    if (!root->isActiveInHierarchy || root->destroying)
+        return;
+    // Snapshots, since hooks may add or remove components and children; what they add is woken by the
+    // call that adds it.
+    std::vector<Handle<Component>> comps;
+    comps.reserve(root->componentList.size());
+    for (auto& c : root->componentList)
+        comps.emplace_back(c.get());
+    for (auto& h : comps) {
+        Component* c = h.Get();
+        if (!c || c->destroyed || !self || !root->isActiveInHierarchy)
+            continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            Guarded(c, "Awake", [c] { c->Awake(); });
+        }
+        if (h.Get() && c->enabled() && root->isActiveInHierarchy)
+            OnComponentEnabled(c);
+    }
+    if (!self)
+        return;
+    std::vector<Handle<GameObject>> kids;
+    kids.reserve(root->childObjects.size());
+    for (auto& child : root->childObjects)
+        kids.emplace_back(child.get());
+    for (auto& h : kids)
+        if (GameObject* child = h.Get(); child && child->parent == root)
+            WakeTree(child);
+}
+
 void World::OnComponentEnabled(Component* c) {
-    if (c->enabledCalled || c->destroyed) return;
+    if (c->enabledCalled || c->destroyed)
+        return;
+    if (c->owner && c->owner->destroying)
+        return;
     c->enabledCalled = true;
     c->enabledFrame = frame;
     if (!c->started) {
+        c->startIndex = static_cast<int>(pendingStart.size());
         pendingStart.push_back(c);
     } else if (c->receivesUpdates && c->updateIndex < 0) {
         c->updateIndex = static_cast<int>(updateList.size());
@@ -143,42 +219,70 @@ void World::OnComponentEnabled(Component* c) {
 }
 
 void World::OnComponentDisabled(Component* c) {
-    if (!c->enabledCalled) return;
+    if (!c->enabledCalled)
+        return;
     c->enabledCalled = false;
     if (c->updateIndex >= 0) {
         updateList[static_cast<size_t>(c->updateIndex)] = nullptr;
         c->updateIndex = -1;
         updateListDirty = true;
     }
-    std::replace(pendingStart.begin(), pendingStart.end(), c, static_cast<Component*>(nullptr));
+    if (c->startIndex >= 0) {
+        // O(1): a frame that creates and destroys thousands of objects must not scan the list each time.
+        pendingStart[static_cast<size_t>(c->startIndex)] = nullptr;
+        c->startIndex = -1;
+        if (++pendingStartHoles > 64 && pendingStartHoles * 2 > pendingStart.size())
+            CompactPendingStart();
+    }
     CoroutineScheduler::Get().OnOwnerDeactivated(c);
-    for (auto& listener : componentDeactivatedListeners) listener(c);
+    NotifyDeactivated(c);
     Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void World::NotifyDeactivated(Component* c) {
+    // By index, so a listener may add listeners while we post.
+    for (size_t i = 0; i < componentDeactivatedListeners.size(); ++i)
+        componentDeactivatedListeners[i](c);
 }
 
 void World::Compact(std::vector<Component*>& list) {
     std::erase(list, nullptr);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->updateIndex = static_cast<int>(i);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->updateIndex = static_cast<int>(i);
+}
+
+void World::CompactPendingStart() {
+    std::erase(pendingStart, nullptr);
+    for (size_t i = 0; i < pendingStart.size(); ++i)
+        pendingStart[i]->startIndex = static_cast<int>(i);
+    pendingStartHoles = 0;
 }
 
 void World::RunStart(long long f) {
     frame = f;
-    if (pendingStart.empty()) return;
+    if (pendingStart.empty())
+        return;
     // Only components enabled before this frame start now; those enabled during it wait for the next.
     std::vector<Component*> batch;
     std::vector<Component*> later;
     for (Component* c : pendingStart) {
-        if (!c) continue;
-        if (c->enabledFrame < frame)
+        if (!c)
+            continue;
+        if (c->enabledFrame < frame) {
+            c->startIndex = -1;
             batch.push_back(c);
-        else
+        } else {
+            c->startIndex = static_cast<int>(later.size());
             later.push_back(c);
+        }
     }
     pendingStart = std::move(later);
+    pendingStartHoles = 0;
     std::vector<Handle<Component>> handles(batch.begin(), batch.end());
     for (auto& h : handles) {
         Component* c = h.Get();
-        if (!c || c->started || !c->enabledCalled || c->destroyed) continue;
+        if (!c || c->started || !c->enabledCalled || c->destroyed)
+            continue;
         c->started = true;
         Guarded(c, "Start", [c] { c->Start(); });
         // Start may have disabled or destroyed it.
@@ -198,7 +302,8 @@ void World::RunHooksInList(std::vector<Component*>& list, void (Component::*hook
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         try {
             (c->*hook)();
         } catch (const std::exception& e) {
@@ -209,19 +314,26 @@ void World::RunHooksInList(std::vector<Component*>& list, void (Component::*hook
     }
 }
 
-void World::RunUpdate() { RunHooksInList(updateList, &Component::Update); }
-void World::RunLateUpdate() { RunHooksInList(updateList, &Component::LateUpdate); }
+void World::RunUpdate() {
+    RunHooksInList(updateList, &Component::Update);
+}
+void World::RunLateUpdate() {
+    RunHooksInList(updateList, &Component::LateUpdate);
+}
 
 void World::MarkDestroy(GameObject* object) {
-    if (!object || object->destroyPending) return;
+    if (!object || object->destroyPending)
+        return;
     object->destroyPending = true;
     destroyObjects.emplace_back(object);
 }
 
 void World::MarkDestroy(Component* component) {
-    if (!component || component->destroyRequested) return;
+    if (!component || component->destroyRequested)
+        return;
     if (dynamic_cast<Transform*>(component)) {
-        Log::Warning("Can't destroy the Transform of '" + component->name() + "'; destroy the object instead");
+        Log::Warning("Can't destroy the Transform of '" + component->name() +
+                     "'; destroy the object instead");
         return;
     }
     component->destroyRequested = true;
@@ -234,39 +346,54 @@ void World::FlushDestroyed() {
         auto comps = std::move(destroyComponents);
         destroyComponents.clear();
         for (auto& h : comps)
-            if (Component* c = h.Get()) DestroyNow(c);
+            if (Component* c = h.Get())
+                DestroyNow(c);
         auto objs = std::move(destroyObjects);
         destroyObjects.clear();
         for (auto& h : objs)
-            if (GameObject* g = h.Get()) DestroyNow(g);
+            if (GameObject* g = h.Get())
+                DestroyNow(g);
     }
 }
 
-void World::DestroyTree(GameObject* object) {
-    Handle<GameObject> self(object);
+void World::CollectTree(GameObject* object, std::vector<Handle<GameObject>>& out) {
+    object->destroying = true;
     object->destroyPending = true;
-    for (size_t i = 0; i < object->componentList.size(); ++i) {
-        Component* c = object->componentList[i].get();
-        if (c->destroyed) continue;
-        OnComponentDisabled(c);
-        if (!self) return;
-    }
-    for (size_t i = 0; i < object->childObjects.size(); ++i) DestroyTree(object->childObjects[i].get());
-    for (size_t i = 0; i < object->componentList.size(); ++i) {
-        Component* c = object->componentList[i].get();
-        if (c->destroyed) continue;
-        c->destroyed = true;
-        CoroutineScheduler::Get().StopAll(c);
-        for (auto& listener : componentDeactivatedListeners) listener(c);
-        if (c->awoken) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-    }
+    out.emplace_back(object);
+    for (auto& child : object->childObjects)
+        CollectTree(child.get(), out);
 }
 
 void World::DestroyNow(GameObject* object) {
-    if (!object) return;
-    Handle<GameObject> h(object);
-    DestroyTree(object);
-    if (!h) return;
+    // A destroy already under way (a destroy hook destroying its own object or a child) finishes by itself.
+    if (!object || object->destroying)
+        return;
+    DestroyScope scope(*this);
+    Handle<GameObject> self(object);
+    std::vector<Handle<GameObject>> tree;
+    CollectTree(object, tree);
+    std::vector<Handle<Component>> comps;
+    for (auto& g : tree)
+        if (GameObject* go = g.Get())
+            for (auto& c : go->componentList)
+                comps.emplace_back(c.get());
+    // First every OnDisable, then every OnDestroy, each parents first: a destroy hook still finds the rest
+    // of the tree in place, though no longer enabled.
+    for (auto& h : comps)
+        if (Component* c = h.Get(); c && !c->destroyed)
+            OnComponentDisabled(c);
+    for (auto& h : comps) {
+        Component* c = h.Get();
+        if (!c || c->destroyed)
+            continue;
+        c->destroyed = true;
+        CoroutineScheduler::Get().StopAll(c);
+        NotifyDeactivated(c);
+        if (c->awoken)
+            Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    if (!self)
+        return;
     std::unique_ptr<GameObject> owned;
     if (GameObject* p = object->parent) {
         owned = p->DetachChild(object);
@@ -278,18 +405,93 @@ void World::DestroyNow(GameObject* object) {
                 break;
             }
     }
-    owned.reset();
+    scope.Bury(std::move(owned));
+}
+
+World::DestroyScope::DestroyScope(World& w) : world(w) {
+    ++world.destroyDepth;
+}
+
+World::DestroyScope::~DestroyScope() {
+    if (--world.destroyDepth > 0 || world.frameRunning)
+        return;
+    world.FreeGraveyard();
+}
+
+void World::FreeGraveyard() {
+    // Destructors may destroy more; go on until nothing is left.
+    while (!graveyard.empty()) {
+        auto dead = std::move(graveyard);
+        graveyard.clear();
+        dead.clear();
+    }
+}
+
+namespace {
+// Takes a destroyed tree out of reach: handles read null and it counts as inactive from now on, though
+// its memory may live a little longer.
+void Retire(Object* object) {
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        for (auto& child : go->children())
+            Retire(child.get());
+        for (auto& c : go->components())
+            c->Retire();
+    }
+    object->Retire();
+}
+} // namespace
+
+void World::DestroyScope::Bury(std::unique_ptr<Object> object) {
+    if (!object)
+        return;
+    Retire(object.get());
+    if (auto* go = dynamic_cast<GameObject*>(object.get()))
+        go->MarkGone();
+    // A hook further up the stack may belong to this object or one of its children (a destroy hook, or any
+    // hook of the running frame that destroyed its own object at once): the memory is kept until the
+    // outermost destroy returns, or until the frame ends when one is running, and freed in burial order.
+    world.graveyard.push_back(std::move(object));
+}
+
+void World::SetFrameRunning(bool running) {
+    frameRunning = running;
+    if (!running && destroyDepth == 0)
+        FreeGraveyard();
 }
 
 void World::DestroyNow(Component* component) {
-    if (!component || component->destroyed) return;
-    if (dynamic_cast<Transform*>(component)) return;
+    if (!component || component->destroyed)
+        return;
+    if (dynamic_cast<Transform*>(component))
+        return;
+    // A component of an object being destroyed goes with its object.
+    if (component->owner && component->owner->destroying)
+        return;
+    DestroyScope scope(*this);
+    Handle<Component> self(component);
     OnComponentDisabled(component);
     component->destroyed = true;
     CoroutineScheduler::Get().StopAll(component);
-    for (auto& listener : componentDeactivatedListeners) listener(component);
-    if (component->awoken) Guarded(component, "OnDestroy", [component] { component->OnDestroy(); });
-    if (GameObject* g = component->gameObject()) g->DestroyComponentNow(component);
+    NotifyDeactivated(component);
+    if (component->awoken)
+        Guarded(component, "OnDestroy", [component] { component->OnDestroy(); });
+    if (!self)
+        return;
+    if (GameObject* g = component->gameObject())
+        scope.Bury(g->DetachComponent(component));
+}
+
+void World::DestroyRoots(Scene* scene) {
+    // Last root first; hooks may add roots meanwhile, so go on until the scene is empty. A root whose destroy
+    // is already under way further up the stack is left to it.
+    for (int guard = 0; guard < 64 && !scene->roots.empty(); ++guard) {
+        std::vector<Handle<GameObject>> roots;
+        for (auto it = scene->roots.rbegin(); it != scene->roots.rend(); ++it)
+            roots.emplace_back(it->get());
+        for (auto& h : roots)
+            if (GameObject* g = h.Get())
+                DestroyNow(g);
+    }
 }
 
 void World::ApplicationPause(bool paused) {
@@ -304,15 +506,17 @@ void World::ApplicationQuit() {
     auto all = FindObjectsOfType<Component>(false);
     std::vector<Handle<Component>> handles(all.begin(), all.end());
     for (auto& h : handles)
-        if (Component* c = h.Get(); c && c->enabled()) Guarded(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        if (Component* c = h.Get(); c && c->enabled())
+            Guarded(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
 }
 
 void World::Clear() {
     for (auto& s : scenes)
-        while (!s->roots.empty()) DestroyNow(s->roots.back().get());
+        DestroyRoots(s.get());
     destroyObjects.clear();
     destroyComponents.clear();
     pendingStart.clear();
+    pendingStartHoles = 0;
     updateList.clear();
 }
 

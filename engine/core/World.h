@@ -41,15 +41,14 @@ public:
     void SetSceneLoader(SceneLoader loader) { sceneLoader = std::move(loader); }
 
     /// The first component of type T on an active object in the loaded scenes (inactive ones when asked).
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (Scene* s : Scenes())
             for (auto& root : s->Roots())
-                if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+                if (T* t = root->GetComponentInChildren<T>(includeInactive))
+                    return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Scene* s : Scenes())
             for (auto& root : s->Roots()) {
@@ -58,7 +57,8 @@ public:
             }
         return out;
     }
-    /// An active object by name ("Canvas/btnPlay" paths are resolved from a root).
+    /// An active object: by plain name anywhere in the loaded scenes (depth first), or by a path whose first
+    /// name is a root's ("Canvas/btnPlay"). Null when none is active.
     GameObject* Find(const std::string& path) const;
 
     // Frame work, called by the frame loop in its order.
@@ -73,6 +73,11 @@ public:
     void Clear();
 
     // Lifecycle plumbing for GameObject and Component.
+
+    /// Runs the creation hooks of a tree that was just built and adopted (an instantiated prefab or copy, a
+    /// loaded scene root): for each object active in the hierarchy, parents first, each component's Awake and
+    /// then its OnEnable when enabled, in component order.
+    void WakeTree(GameObject* root);
     void OnComponentEnabled(Component* c);
     void OnComponentDisabled(Component* c);
     void MarkDestroy(GameObject* object);
@@ -80,6 +85,10 @@ public:
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     long long CurrentFrame() const { return frame; }
+    /// Set by the frame loop around a frame. While a frame runs, objects destroyed at once are out of reach
+    /// (handles null) but their memory is kept until the frame ends, so a hook that destroys its own
+    /// object at once never runs on freed memory.
+    void SetFrameRunning(bool running);
     void SetCurrentFrame(long long f) { frame = f; }
 
     /// Called for every component that stops being active and enabled, and before it is destroyed
@@ -91,7 +100,21 @@ public:
 private:
     void RunHooksInList(std::vector<Component*>& list, void (Component::*hook)());
     void Compact(std::vector<Component*>& list);
-    void DestroyTree(GameObject* object);
+    // Counts nested destroys; memory freed inside a destroy hook waits for the outermost one.
+    class DestroyScope {
+    public:
+        explicit DestroyScope(World& w);
+        ~DestroyScope();
+        DestroyScope(const DestroyScope&) = delete;
+        DestroyScope& operator=(const DestroyScope&) = delete;
+        void Bury(std::unique_ptr<Object> object);
+
+    private:
+        World& world;
+    };
+    void CollectTree(GameObject* object, std::vector<Handle<GameObject>>& out);
+    void NotifyDeactivated(Component* c);
+    void DestroyRoots(Scene* scene);
 
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
@@ -100,9 +123,15 @@ private:
     World* previous = nullptr;
     long long frame = 0;
 
+    void CompactPendingStart();
     std::vector<Component*> pendingStart;
+    size_t pendingStartHoles = 0;
     std::vector<Component*> updateList;
     bool updateListDirty = false;
+    void FreeGraveyard();
+    int destroyDepth = 0;
+    bool frameRunning = false;
+    std::vector<std::unique_ptr<Object>> graveyard;
     std::vector<Handle<GameObject>> destroyObjects;
     std::vector<Handle<Component>> destroyComponents;
 };

@@ -7,7 +7,9 @@ namespace {
 std::uint64_t state = 0x9E3779B97F4A7C15ull;
 } // namespace
 
-void Random::InitState(std::uint64_t seed) { state = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull; }
+void Random::InitState(std::uint64_t seed) {
+    state = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+}
 
 std::uint64_t Random::NextU64() {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -16,12 +18,17 @@ std::uint64_t Random::NextU64() {
     return z ^ (z >> 31);
 }
 
-float Random::Value() { return static_cast<float>(NextU64() >> 40) / static_cast<float>((1u << 24) - 1); }
+float Random::Value() {
+    return static_cast<float>(NextU64() >> 40) / static_cast<float>((1u << 24) - 1);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
     return static_cast<int>(min + static_cast<std::int64_t>(NextU64() % span));
 }

@@ -17,9 +17,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y); }
@@ -36,7 +48,8 @@ struct Vec2 {
     static Vec2 MoveTowards(Vec2 current, Vec2 target, float maxDelta) {
         Vec2 d = target - current;
         float dist = d.Length();
-        if (dist <= maxDelta || dist == 0.0f) return target;
+        if (dist <= maxDelta || dist == 0.0f)
+            return target;
         return current + d / dist * maxDelta;
     }
     static constexpr Vec2 Zero() { return {0.0f, 0.0f}; }
@@ -47,6 +60,8 @@ struct Vec2 {
     static constexpr Vec2 Right() { return {1.0f, 0.0f}; }
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 } // namespace eng

@@ -1,0 +1,165 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+template <class T> bool ParseNumber(std::string_view text, T& out) {
+    if (text.empty() || text.front() == '+')
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::string AppUsage() {
+    return "Usage: balloon-guard [options]\n"
+           "\n"
+           "Options:\n"
+           "  --help               Show this help and exit.\n"
+           "  --headless           Run without a window, at a fixed frame delta of 1/65 s.\n"
+           "  --frames N           Run N frames, then exit (N >= 0). Without it the game runs until it "
+           "quits.\n"
+           "  --data-dir DIR       Keep saves and settings in DIR (default: $BG_DATA_DIR, else\n"
+           "                       $XDG_DATA_HOME/balloon-guard, else ~/.local/share/balloon-guard).\n"
+           "  --content-dir DIR    Read game content from DIR (default: $BG_CONTENT_DIR, else the built-in\n"
+           "                       content folder).\n"
+           "  --log FILE           Also append every log line to FILE.\n"
+           "  --seed N             Seed the game's random numbers with N (0 to 18446744073709551615).\n"
+           "  --screenshot FILE    Save a PNG of the frame given by --at to FILE.\n"
+           "  --at FRAME           The frame (1 is the first) that --screenshot captures.\n"
+           "  --input FILE         Play the scripted input timeline in FILE.\n"
+           "  --level ID           Start straight in the level ID (for example LVL001).\n"
+           "  --autoplay           Let the built-in player keep the balloon safe.\n"
+           "\n"
+           "Flags take their value as the next argument or after '=' (--frames=10).\n"
+           "Exit status: 0 on success, 1 when the game cannot start, 2 for a bad command line.\n";
+}
+
+bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& error) {
+    out = AppOptions{};
+    bool sawAt = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        } else {
+            error = "unexpected argument '" + std::string(arg) + "' (flags start with --; see --help)";
+            return false;
+        }
+
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = std::string(name) + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto value = [&](std::string_view& target, const char* what) {
+            if (inlineValue) {
+                target = *inlineValue;
+            } else if (i + 1 < argc) {
+                target = argv[++i];
+            } else {
+                error = std::string(name) + " needs " + what;
+                return false;
+            }
+            if (target.empty()) {
+                error = std::string(name) + " needs " + what + ", not an empty value";
+                return false;
+            }
+            return true;
+        };
+        auto count = [&](std::optional<long long>& target, long long minimum, const char* what) {
+            std::string_view text;
+            if (!value(text, what))
+                return false;
+            long long n = 0;
+            if (!ParseNumber(text, n) || n < minimum) {
+                error = std::string(name) + ": '" + std::string(text) + "' is not " + what;
+                return false;
+            }
+            target = n;
+            return true;
+        };
+        auto text = [&](std::string& target, const char* what) {
+            std::string_view v;
+            if (!value(v, what))
+                return false;
+            target = std::string(v);
+            return true;
+        };
+
+        bool ok = true;
+        if (name == "--help" || name == "-h") {
+            ok = flag(out.help);
+        } else if (name == "--headless") {
+            ok = flag(out.headless);
+        } else if (name == "--autoplay") {
+            ok = flag(out.autoplay);
+        } else if (name == "--frames") {
+            ok = count(out.frames, 0, "a whole number of frames (0 or more)");
+        } else if (name == "--at") {
+            ok = count(out.screenshotFrame, 1, "a frame number (1 or more)");
+            sawAt = true;
+        } else if (name == "--seed") {
+            std::string_view v;
+            std::uint64_t seed = 0;
+            ok = value(v, "a number");
+            if (ok && !ParseNumber(v, seed)) {
+                error = "--seed: '" + std::string(v) + "' is not a number from 0 to 18446744073709551615";
+                ok = false;
+            }
+            if (ok)
+                out.seed = seed;
+        } else if (name == "--data-dir") {
+            ok = text(out.dataDir, "a folder");
+        } else if (name == "--content-dir") {
+            ok = text(out.contentDir, "a folder");
+        } else if (name == "--log") {
+            ok = text(out.logFile, "a file");
+        } else if (name == "--screenshot") {
+            ok = text(out.screenshotFile, "a file");
+        } else if (name == "--input") {
+            ok = text(out.inputFile, "a file");
+        } else if (name == "--level") {
+            ok = text(out.levelId, "a level id");
+        } else {
+            error = "unknown flag '" + std::string(name) + "' (see --help)";
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    if (out.help)
+        return true;
+
+    if (!out.screenshotFile.empty() && !sawAt)
+        return error = "--screenshot needs --at FRAME", false;
+    if (sawAt && out.screenshotFile.empty())
+        return error = "--at needs --screenshot FILE", false;
+    if (out.frames && out.screenshotFrame && *out.screenshotFrame > *out.frames)
+        return error = "--at " + std::to_string(*out.screenshotFrame) +
+                       " is after the last frame (--frames " + std::to_string(*out.frames) + ")",
+               false;
+    std::error_code ec;
+    if (!out.contentDir.empty() && !std::filesystem::is_directory(out.contentDir, ec))
+        return error = "--content-dir: '" + out.contentDir + "' is not a folder", false;
+    if (!out.inputFile.empty() && !std::filesystem::is_regular_file(out.inputFile, ec))
+        return error = "--input: no file '" + out.inputFile + "'", false;
+    if (!out.dataDir.empty() && std::filesystem::exists(out.dataDir, ec) &&
+        !std::filesystem::is_directory(out.dataDir, ec))
+        return error = "--data-dir: '" + out.dataDir + "' is a file, not a folder", false;
+    return true;
+}

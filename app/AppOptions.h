@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+/// What the command line asked for.
+struct AppOptions {
+    bool help = false;
+    /// No window: frames run at the fixed headless delta.
+    bool headless = false;
+    /// Frames to run before exiting; unset runs until the game quits.
+    std::optional<long long> frames;
+    std::string dataDir;
+    std::string contentDir;
+    std::string logFile;
+    /// Seed of the game's random stream; unset picks one from the clock.
+    std::optional<std::uint64_t> seed;
+    /// A PNG written after the frame `screenshotFrame` (1 is the first frame).
+    std::string screenshotFile;
+    std::optional<long long> screenshotFrame;
+    /// A scripted input timeline played into the run.
+    std::string inputFile;
+    /// The level to start in, skipping the home screen.
+    std::string levelId;
+    /// The built-in player protects the balloon by itself.
+    bool autoplay = false;
+};
+
+/// Reads the flags (argv[0] is the program). Returns false with a one-line `error` for an unknown flag, a
+/// missing or bad value, or flags that need each other.
+bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::string& error);
+
+/// The --help text: every flag with what it does.
+std::string AppUsage();

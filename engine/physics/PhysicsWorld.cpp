@@ -1,0 +1,1140 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+std::vector<PhysicsWorld*>& Live() {
+    static std::vector<PhysicsWorld*> live;
+    return live;
+}
+
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+// World poses of transforms, as Transform computes them, without a sine and cosine for every level that is
+// not rotated (a stage stack is several levels deep and none of them turns).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine Inverse() const {
+        float det = a * d - b * c;
+        Affine r;
+        if (std::fabs(det) < 1e-12f)
+            return r;
+        float inv = 1.0f / det;
+        r.a = d * inv;
+        r.b = -b * inv;
+        r.c = -c * inv;
+        r.d = a * inv;
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        return r;
+    }
+};
+
+/// Applies one level's local pose to a point of its child space.
+Vec2 ApplyLocal(const Transform* t, Vec2 v) {
+    Vec2 p = t->localPosition(), s = t->localScale();
+    float r = t->localRotation();
+    if (r == 0.0f)
+        return {p.x + s.x * v.x, p.y + s.y * v.y};
+    float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    return {p.x + cs * s.x * v.x - sn * s.y * v.y, p.y + sn * s.x * v.x + cs * s.y * v.y};
+}
+
+/// The parent transform through the objects' inline links (Transform::parent() is an out-of-line call).
+const Transform* ParentOf(const Transform* t) {
+    const GameObject* g = t->gameObject() ? t->gameObject()->parentObject() : nullptr;
+    return g ? g->transform() : nullptr;
+}
+
+Vec2 WorldPosition(const Transform* t) {
+    Vec2 v = t->localPosition();
+    for (const Transform* p = ParentOf(t); p; p = ParentOf(p))
+        v = ApplyLocal(p, v);
+    return v;
+}
+
+/// A key that changes whenever this transform or one above it changes (each change bumps a version). Only
+/// ever compared with itself, so it need not equal Transform::WorldVersion.
+unsigned HierarchyKey(const Transform* t) {
+    unsigned key = t->version;
+    for (const Transform* p = ParentOf(t); p; p = ParentOf(p))
+        key = key * 1000003u + p->version;
+    return key;
+}
+
+/// World position and rotation (degrees) and the hierarchy key, in one walk up the hierarchy.
+Vec2 WorldPose(const Transform* t, float& degrees, unsigned& key) {
+    Vec2 v = t->localPosition();
+    degrees = t->localRotation();
+    key = t->version;
+    for (const Transform* p = ParentOf(t); p; p = ParentOf(p)) {
+        v = ApplyLocal(p, v);
+        degrees += p->localRotation();
+        key = key * 1000003u + p->version;
+    }
+    return v;
+}
+
+Affine WorldAffine(const Transform* t) {
+    Affine m;
+    for (; t; t = ParentOf(t)) {
+        Vec2 p = t->localPosition(), s = t->localScale();
+        float r = t->localRotation();
+        Affine n;
+        if (r == 0.0f) {
+            n.a = s.x * m.a;
+            n.c = s.x * m.c;
+            n.tx = s.x * m.tx + p.x;
+            n.b = s.y * m.b;
+            n.d = s.y * m.d;
+            n.ty = s.y * m.ty + p.y;
+        } else {
+            float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+            float la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
+            n.a = la * m.a + lc * m.b;
+            n.b = lb * m.a + ld * m.b;
+            n.c = la * m.c + lc * m.d;
+            n.d = lb * m.c + ld * m.d;
+            n.tx = la * m.tx + lc * m.ty + p.x;
+            n.ty = lb * m.tx + ld * m.ty + p.y;
+        }
+        m = n;
+    }
+    return m;
+}
+
+/// Sets a transform's world position and rotation (degrees) through its local pose.
+void SetWorldPose(Transform* t, Vec2 position, float degrees, bool rotate) {
+    const Transform* parent = t->parent();
+    t->SetLocalPosition(parent ? WorldAffine(parent).Inverse().Apply(position) : position);
+    if (rotate)
+        t->SetLocalRotation(parent ? degrees - parent->rotation() : degrees);
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+    case RigidbodyType2D::Dynamic:
+        return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    }
+    return b2_dynamicBody;
+}
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+int ClampLayer(int layer) {
+    return layer < 0 || layer > 31 ? 0 : layer;
+}
+
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+std::string ObjectPath(const GameObject* go) {
+    if (!go)
+        return "?";
+    std::string path = go->name;
+    for (const GameObject* p = go->parentObject(); p; p = p->parentObject())
+        path = p->name + "/" + path;
+    return path;
+}
+
+std::string TypeName(const Component& c) {
+    const ComponentType* t = ComponentRegistry::Get().FindFor(c);
+    return t ? t->name : std::string("Collider2D");
+}
+
+/// A key that changes whenever a transform between the collider and its body changes (pose, scale or parent).
+unsigned ChainKey(const Transform* from, const Transform* bodyTransform) {
+    unsigned key = 0;
+    const Transform* t = from;
+    for (; t && t != bodyTransform; t = t->parent())
+        key = key * 1000003u + t->version + 1u;
+    if (!t)
+        key ^= 0x9e3779b9u; // no longer below its body
+    return key;
+}
+
+/// The collider's local space mapped into the frame of `frameTransform` (position and rotation only, which
+/// is all a Box2D body has).
+ColliderFrame MakeFrame(const Transform* colliderTransform, const Transform* frameTransform) {
+    Affine m = WorldAffine(colliderTransform);
+    Vec2 w0{m.tx, m.ty};
+    Vec2 wx{m.a, m.b};
+    Vec2 wy{m.c, m.d};
+    Vec2 p = WorldPosition(frameTransform);
+    float a = -frameTransform->rotation() * Mathf::Deg2Rad;
+    float cs = std::cos(a), sn = std::sin(a);
+    auto rot = [cs, sn](Vec2 v) { return Vec2{cs * v.x - sn * v.y, sn * v.x + cs * v.y}; };
+    ColliderFrame f;
+    f.origin = rot(w0 - p);
+    f.axisX = rot(wx);
+    f.axisY = rot(wy);
+    Vec2 s = colliderTransform->lossyScale();
+    f.radiusScale = std::max(std::fabs(s.x), std::fabs(s.y));
+    return f;
+}
+
+/// Whether two fixtures touch as Box2D's own contacts would judge it; fills the manifold for solid pairs.
+bool Touching(const b2Fixture* fa, const b2Fixture* fb, b2WorldManifold& wm, int& pointCount) {
+    const b2Transform& xa = fa->GetBody()->GetTransform();
+    const b2Transform& xb = fb->GetBody()->GetTransform();
+    const b2Shape* sa = fa->GetShape();
+    const b2Shape* sb = fb->GetShape();
+    if (fa->IsSensor() || fb->IsSensor()) {
+        pointCount = 0;
+        return b2TestOverlap(sa, 0, sb, 0, xa, xb);
+    }
+    b2Manifold m;
+    bool swapped = false;
+    bool circleA = sa->GetType() == b2Shape::e_circle, circleB = sb->GetType() == b2Shape::e_circle;
+    if (circleA && circleB) {
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(sa), xa, static_cast<const b2CircleShape*>(sb),
+                         xb);
+    } else if (!circleA && circleB) {
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sa), xa,
+                                  static_cast<const b2CircleShape*>(sb), xb);
+    } else if (circleA && !circleB) {
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sb), xb,
+                                  static_cast<const b2CircleShape*>(sa), xa);
+        swapped = true;
+    } else {
+        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(sa), xa,
+                          static_cast<const b2PolygonShape*>(sb), xb);
+    }
+    pointCount = m.pointCount;
+    if (m.pointCount <= 0)
+        return false;
+    if (swapped) {
+        wm.Initialize(&m, xb, sb->m_radius, xa, sa->m_radius);
+        wm.normal = -wm.normal;
+    } else {
+        wm.Initialize(&m, xa, sa->m_radius, xb, sb->m_radius);
+    }
+    return true;
+}
+
+/// Distance from a point to a fixture's exact shape (0 inside), ignoring Box2D's polygon skin.
+float DistanceTo(const b2Fixture* f, b2Vec2 worldPoint) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    b2Vec2 p = b2MulT(xf, worldPoint);
+    const b2Shape* s = f->GetShape();
+    if (s->GetType() == b2Shape::e_circle) {
+        auto* c = static_cast<const b2CircleShape*>(s);
+        return std::max(0.0f, (p - c->m_p).Length() - c->m_radius);
+    }
+    auto* poly = static_cast<const b2PolygonShape*>(s);
+    bool inside = true;
+    float best = 3.4e38f;
+    for (int i = 0; i < poly->m_count; ++i) {
+        b2Vec2 a = poly->m_vertices[i];
+        b2Vec2 b = poly->m_vertices[(i + 1) % poly->m_count];
+        if (b2Dot(poly->m_normals[i], p - a) > 0.0f)
+            inside = false;
+        b2Vec2 ab = b - a;
+        float len2 = ab.LengthSquared();
+        float t = len2 > 0.0f ? std::clamp(b2Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, (p - (a + t * ab)).Length());
+    }
+    return inside ? 0.0f : best;
+}
+
+template <class F> void Guarded(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(e.what(), c->name() + " " + hook);
+    } catch (...) {
+        Log::Exception("unknown exception", c->name() + " " + hook);
+    }
+}
+
+class OverlapQuery : public b2QueryCallback {
+public:
+    OverlapQuery(b2Vec2 c, float r, int m, std::vector<Collider2D*>& out)
+        : center(c), radius(r), mask(m), hits(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Collider2D* c = ColliderOf(f);
+        GameObject* go = c->gameObject();
+        if (!go || ((static_cast<unsigned>(mask) >> ClampLayer(go->layer)) & 1u) == 0)
+            return true;
+        if (DistanceTo(f, center) <= radius)
+            hits.push_back(c);
+        return true;
+    }
+
+private:
+    b2Vec2 center;
+    float radius;
+    int mask;
+    std::vector<Collider2D*>& hits;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Box2D callbacks: they only record. Nothing of the game runs while the world is locked.
+// ---------------------------------------------------------------------------------------------------------
+
+class PhysicsWorld::ContactListener : public b2ContactListener, public b2ContactFilter {
+public:
+    explicit ContactListener(PhysicsWorld& w) : owner(w) {}
+    void BeginContact(b2Contact* contact) override { owner.OnBeginContact(contact); }
+    void EndContact(b2Contact* contact) override { owner.OnEndContact(contact); }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return Physics2D::LayersCollide(ColliderOf(a)->builtLayer, ColliderOf(b)->builtLayer);
+    }
+
+private:
+    PhysicsWorld& owner;
+};
+
+class PhysicsWorld::KinematicQuery : public b2QueryCallback {
+public:
+    KinematicQuery(Collider2D* c, b2Fixture* f, std::vector<KinematicPair>& out)
+        : self(c), fixture(f), pairs(out) {}
+    bool ReportFixture(b2Fixture* other) override {
+        if (other->GetBody() == fixture->GetBody())
+            return true;
+        // Pairs with a dynamic body are Box2D's own contacts.
+        if (other->GetBody()->GetType() == b2_dynamicBody)
+            return true;
+        Collider2D* o = ColliderOf(other);
+        if (!Physics2D::LayersCollide(self->builtLayer, o->builtLayer))
+            return true;
+        b2WorldManifold wm;
+        int points = 0;
+        if (!Touching(fixture, other, wm, points))
+            return true;
+        pairs.push_back({PairKey(self, o), self, o, fixture, other});
+        return true;
+    }
+
+private:
+    Collider2D* self;
+    b2Fixture* fixture;
+    std::vector<KinematicPair>& pairs;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// World lifetime
+// ---------------------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Vec2 g)
+    : world(std::make_unique<b2World>(ToB2(g))), listener(std::make_unique<ContactListener>(*this)) {
+    world->SetContactListener(listener.get());
+    world->SetContactFilter(listener.get());
+    velocityIterations = Physics2D::velocityIterations();
+    positionIterations = Physics2D::positionIterations();
+    Live().push_back(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    std::erase(Live(), this);
+    // Components that outlive the world (objects of a world that is never cleared) must not reach into
+    // freed Box2D memory: cut them loose first.
+    for (Rigidbody2D* rb : bodies) {
+        rb->body = nullptr;
+        rb->ownerWorld = nullptr;
+        rb->worldIndex = -1;
+        rb->colliders.clear();
+    }
+    for (Collider2D* c : colliders) {
+        c->fixtures.clear();
+        c->staticBody = nullptr;
+        c->attachedTo = nullptr;
+        c->attached = false;
+        c->ownerWorld = nullptr;
+        c->worldIndex = -1;
+    }
+    world->SetContactListener(nullptr);
+    world->SetContactFilter(nullptr);
+    world.reset();
+}
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {
+    auto& live = Live();
+    if (!live.empty())
+        return live.back()->shared_from_this();
+    // Objects made with no engine (tools, tests of other modules) still get bodies; nothing steps them
+    // unless asked to.
+    static std::shared_ptr<PhysicsWorld> fallback;
+    if (!fallback)
+        fallback = std::make_shared<PhysicsWorld>(Physics2D::settingsGravity());
+    return fallback;
+}
+
+PhysicsWorld* PhysicsWorld::CurrentIfAny() {
+    return Live().empty() ? nullptr : Live().back();
+}
+
+const std::vector<PhysicsWorld*>& PhysicsWorld::LiveWorlds() {
+    return Live();
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(world->GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 g) {
+    world->SetGravity(ToB2(g));
+}
+
+bool PhysicsWorld::Locked() const {
+    if (!world->IsLocked())
+        return false;
+    Log::Error("Physics: a body or collider was changed while the physics step runs; the change is ignored");
+    return true;
+}
+
+std::uint64_t PhysicsWorld::PairKey(const Collider2D* a, const Collider2D* b) {
+    std::uint64_t x = a->seq, y = b->seq;
+    return x < y ? (x << 32) | y : (y << 32) | x;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Bodies
+// ---------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody2D* rb) {
+    if (rb->body || Locked())
+        return;
+    Transform* t = rb->transform();
+    b2BodyDef def;
+    def.type = ToB2(rb->bodyType);
+    Vec2 start = WorldPosition(t);
+    float angle = t->rotation() * Mathf::Deg2Rad;
+    if (Finite(start) && std::isfinite(angle)) {
+        def.position = ToB2(start);
+        def.angle = angle;
+    } else {
+        Log::Error("Rigidbody2D on '" + ObjectPath(rb->gameObject()) +
+                   "': its transform is not at a finite position; the body starts at the origin");
+    }
+    if (!(rb->mass > 0.0f))
+        Log::Warning("Rigidbody2D on '" + ObjectPath(rb->gameObject()) + "': mass " +
+                     std::to_string(rb->mass) + " is not positive; it weighs 0.0001 kg");
+    def.linearVelocity = ToB2(rb->pendingVelocity);
+    def.angularVelocity = rb->pendingAngularVelocity * Mathf::Deg2Rad;
+    def.gravityScale = rb->gravityScale;
+    def.fixedRotation = rb->freezeRotation;
+    def.linearDamping = rb->linearDrag;
+    def.angularDamping = rb->angularDrag;
+    def.enabled = false; // OnEnable switches it on
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rb);
+    rb->body = world->CreateBody(&def);
+    rb->ownerWorld = this;
+    rb->world = weak_from_this();
+    rb->appliedType = rb->bodyType;
+    rb->appliedMass = rb->mass;
+    rb->appliedGravityScale = rb->gravityScale;
+    rb->appliedFreezeRotation = rb->freezeRotation;
+    rb->appliedSimulated = rb->simulated;
+    rb->appliedLinearDrag = rb->linearDrag;
+    rb->appliedAngularDrag = rb->angularDrag;
+    rb->syncedVersion = HierarchyKey(t);
+    rb->builtScale = t->lossyScale();
+    rb->worldIndex = static_cast<int>(bodies.size());
+    bodies.push_back(rb);
+
+    // Colliders below that were waiting on a static body (or on a body further up) move onto this one.
+    for (Collider2D* c : rb->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
+        if (!c->attached || c->attachedTo == rb || c->ownerWorld != this)
+            continue;
+        if (FindOwnerBody(c) != rb)
+            continue;
+        DestroyFixtures(c);
+        BuildFixtures(c);
+    }
+    ApplyMass(rb);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D* rb, bool rehome) {
+    if (!rb->body || Locked())
+        return;
+    rb->destroying = true;
+    std::vector<Collider2D*> orphans = rb->colliders;
+    for (Collider2D* c : orphans)
+        DestroyFixtures(c);
+    world->DestroyBody(rb->body);
+    rb->body = nullptr;
+    if (rb->worldIndex >= 0) {
+        size_t i = static_cast<size_t>(rb->worldIndex);
+        bodies[i] = bodies.back();
+        bodies[i]->worldIndex = static_cast<int>(i);
+        bodies.pop_back();
+        rb->worldIndex = -1;
+    }
+    std::erase(moving, rb);
+    // Colliders that stay (only the body went) fall back to the next body up, or stand on their own.
+    if (!rehome)
+        return;
+    for (Collider2D* c : orphans)
+        if (c->attached)
+            BuildFixtures(c);
+}
+
+void PhysicsWorld::OnBodyEnabled(Rigidbody2D* rb) {
+    if (!rb->body || Locked())
+        return;
+    ApplyBodyFields(rb);
+    rb->body->SetEnabled(rb->simulated);
+    // The transform may have moved while the body was off.
+    TeleportBody(rb);
+    CheckBodyScale(rb);
+}
+
+void PhysicsWorld::OnBodyDisabled(Rigidbody2D* rb) {
+    if (!rb->body || Locked())
+        return;
+    rb->body->SetEnabled(false);
+}
+
+void PhysicsWorld::ApplyBodyFields(Rigidbody2D* rb) {
+    b2Body* b = rb->body;
+    if (!b)
+        return;
+    bool massDirty = false;
+    if (rb->bodyType != rb->appliedType) {
+        rb->appliedType = rb->bodyType;
+        b->SetType(ToB2(rb->bodyType));
+        massDirty = true;
+    }
+    if (rb->gravityScale != rb->appliedGravityScale) {
+        rb->appliedGravityScale = rb->gravityScale;
+        b->SetGravityScale(rb->gravityScale);
+    }
+    if (rb->freezeRotation != rb->appliedFreezeRotation) {
+        rb->appliedFreezeRotation = rb->freezeRotation;
+        b->SetFixedRotation(rb->freezeRotation);
+        massDirty = true;
+    }
+    if (rb->linearDrag != rb->appliedLinearDrag) {
+        rb->appliedLinearDrag = rb->linearDrag;
+        b->SetLinearDamping(rb->linearDrag);
+    }
+    if (rb->angularDrag != rb->appliedAngularDrag) {
+        rb->appliedAngularDrag = rb->angularDrag;
+        b->SetAngularDamping(rb->angularDrag);
+    }
+    if (rb->mass != rb->appliedMass) {
+        rb->appliedMass = rb->mass;
+        if (!(rb->mass > 0.0f))
+            Log::Warning("Rigidbody2D on '" + ObjectPath(rb->gameObject()) + "': mass " +
+                         std::to_string(rb->mass) + " is not positive; it weighs 0.0001 kg");
+        massDirty = true;
+    }
+    if (rb->simulated != rb->appliedSimulated) {
+        rb->appliedSimulated = rb->simulated;
+        bool on = rb->simulated && rb->isActiveAndEnabled();
+        if (on != b->IsEnabled()) {
+            b->SetEnabled(on);
+            if (on)
+                TeleportBody(rb);
+        }
+    }
+    if (massDirty)
+        ApplyMass(rb);
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
+    b2Body* b = rb->body;
+    if (!b || b->GetType() != b2_dynamicBody)
+        return;
+    // The body weighs what its mass field says, whatever the colliders' areas; the solid pieces only give
+    // the centre and the spread of the mass.
+    float mass = rb->mass > 1e-4f && std::isfinite(rb->mass) ? rb->mass : 1e-4f;
+    float solid = 0.0f;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor())
+            continue;
+        b2MassData fm;
+        f->GetMassData(&fm);
+        solid += fm.mass;
+    }
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
+    if (solid > 0.0f) {
+        float k = mass / md.mass;
+        md.mass = mass;
+        md.I *= k;
+    } else {
+        md.mass = mass;
+        md.center.SetZero();
+        md.I = 0.0f;
+    }
+    b->SetMassData(&md);
+}
+
+bool PhysicsWorld::TeleportBody(Rigidbody2D* rb) {
+    float degrees = 0.0f;
+    unsigned key = 0;
+    Vec2 pose = WorldPose(rb->transform(), degrees, key);
+    bool changed = key != rb->syncedVersion;
+    rb->syncedVersion = key;
+    if (!Finite(pose) || !std::isfinite(degrees)) {
+        // Box2D's trees cannot hold a body at NaN or infinity; the body waits where it was.
+        Log::Error("Rigidbody2D on '" + ObjectPath(rb->gameObject()) +
+                   "': its transform is not at a finite position; the body stays where it was");
+        return changed;
+    }
+    b2Vec2 p = ToB2(pose);
+    float a = degrees * Mathf::Deg2Rad;
+    const b2Vec2& cur = rb->body->GetPosition();
+    if (p.x != cur.x || p.y != cur.y || a != rb->body->GetAngle())
+        rb->body->SetTransform(p, a);
+    return changed;
+}
+
+void PhysicsWorld::CheckBodyScale(Rigidbody2D* rb) {
+    Vec2 s = rb->transform()->lossyScale();
+    if (s == rb->builtScale)
+        return;
+    rb->builtScale = s;
+    RebuildCollidersOf(rb);
+}
+
+void PhysicsWorld::RebuildCollidersOf(Rigidbody2D* rb) {
+    std::vector<Collider2D*> list = rb->colliders;
+    for (Collider2D* c : list) {
+        DestroyFixtures(c);
+        BuildFixtures(c);
+    }
+}
+
+void PhysicsWorld::RecordPreStepPose(Rigidbody2D* rb) {
+    const b2Vec2& p = rb->body->GetPosition();
+    rb->preStepX = p.x;
+    rb->preStepY = p.y;
+    rb->preStepAngle = rb->body->GetAngle();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Colliders
+// ---------------------------------------------------------------------------------------------------------
+
+Rigidbody2D* PhysicsWorld::FindOwnerBody(const Collider2D* c) const {
+    for (const GameObject* g = c->gameObject(); g; g = g->parentObject())
+        for (auto& comp : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()))
+                if (rb->body && !rb->destroying && rb->ownerWorld == this)
+                    return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::AttachCollider(Collider2D* c) {
+    if (c->attached || Locked())
+        return;
+    c->attached = true;
+    c->ownerWorld = this;
+    c->world = weak_from_this();
+    c->worldIndex = static_cast<int>(colliders.size());
+    colliders.push_back(c);
+    BuildFixtures(c);
+}
+
+void PhysicsWorld::DetachCollider(Collider2D* c) {
+    if (!c->attached || Locked())
+        return;
+    DestroyFixtures(c);
+    c->attached = false;
+    if (c->worldIndex >= 0) {
+        size_t i = static_cast<size_t>(c->worldIndex);
+        colliders[i] = colliders.back();
+        colliders[i]->worldIndex = static_cast<int>(i);
+        colliders.pop_back();
+        c->worldIndex = -1;
+    }
+}
+
+void PhysicsWorld::BuildFixtures(Collider2D* c) {
+    Transform* ct = c->transform();
+    GameObject* go = c->gameObject();
+    if (!ct || !go)
+        return;
+    Rigidbody2D* rb = FindOwnerBody(c);
+    b2Body* body = nullptr;
+    const Transform* frameTransform = nullptr;
+    if (rb) {
+        if (c->staticBody) {
+            world->DestroyBody(c->staticBody);
+            c->staticBody = nullptr;
+        }
+        body = rb->body;
+        frameTransform = rb->transform();
+        rb->colliders.push_back(c);
+    } else {
+        Vec2 at = WorldPosition(ct);
+        float a = ct->rotation() * Mathf::Deg2Rad;
+        if (!Finite(at) || !std::isfinite(a)) {
+            Log::Error(TypeName(*c) + " on '" + ObjectPath(go) +
+                       "': its transform is not at a finite position; it stands at the origin");
+            at = {};
+            a = 0.0f;
+        }
+        b2Vec2 p = ToB2(at);
+        if (!c->staticBody) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = p;
+            def.angle = a;
+            c->staticBody = world->CreateBody(&def);
+        } else {
+            c->staticBody->SetTransform(p, a);
+        }
+        body = c->staticBody;
+        frameTransform = ct;
+    }
+    c->attachedTo = rb;
+    c->builtLayer = ClampLayer(go->layer);
+    c->chainKey = rb ? ChainKey(ct, rb->transform()) : 0u;
+    c->syncedVersion = HierarchyKey(ct);
+    c->builtScale = ct->lossyScale();
+    c->builtOffset = c->offset;
+    c->builtTrigger = c->isTrigger;
+    c->builtFriction = c->friction;
+    c->builtBounciness = c->bounciness;
+    c->RememberShapeFields();
+
+    std::vector<ColliderShape> shapes;
+    std::string problem;
+    bool ok = c->BuildShapes(MakeFrame(ct, frameTransform), shapes, problem);
+    if (problem != c->lastProblem) {
+        if (!problem.empty())
+            Log::Warning(TypeName(*c) + " on '" + ObjectPath(go) + "': " + problem +
+                         (ok ? "" : "; it touches nothing until that changes"));
+        c->lastProblem = problem;
+    }
+    for (const ColliderShape& s : shapes) {
+        b2FixtureDef fd;
+        fd.isSensor = c->isTrigger;
+        fd.friction = c->friction;
+        fd.restitution = c->bounciness;
+        fd.density = c->isTrigger ? 0.0f : 1.0f;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        if (s.circle) {
+            circle.m_p = ToB2(s.center);
+            circle.m_radius = s.radius;
+            fd.shape = &circle;
+        } else {
+            b2Vec2 pts[b2_maxPolygonVertices];
+            int n = std::min(static_cast<int>(s.points.size()), static_cast<int>(b2_maxPolygonVertices));
+            for (int i = 0; i < n; ++i)
+                pts[i] = ToB2(s.points[static_cast<size_t>(i)]);
+            polygon.Set(pts, n);
+            fd.shape = &polygon;
+        }
+        c->fixtures.push_back(body->CreateFixture(&fd));
+    }
+    if (rb)
+        ApplyMass(rb);
+}
+
+void PhysicsWorld::DestroyFixtures(Collider2D* c) {
+    for (b2Fixture* f : c->fixtures)
+        f->GetBody()->DestroyFixture(f);
+    c->fixtures.clear();
+    if (c->staticBody) {
+        world->DestroyBody(c->staticBody);
+        c->staticBody = nullptr;
+    }
+    if (Rigidbody2D* rb = c->attachedTo) {
+        std::erase(rb->colliders, c);
+        ApplyMass(rb);
+    }
+    c->attachedTo = nullptr;
+}
+
+void PhysicsWorld::RefilterAll() {
+    for (Collider2D* c : colliders)
+        for (b2Fixture* f : c->fixtures)
+            f->Refilter();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Keeping transforms and bodies in step
+// ---------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
+    ApplyBodyFields(rb);
+    if (!rb->body->IsEnabled())
+        return;
+    if (HierarchyKey(rb->transform()) != rb->syncedVersion) {
+        TeleportBody(rb);
+        CheckBodyScale(rb);
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider2D* c) {
+    Transform* ct = c->transform();
+    // A new shape means new fixtures (and a fresh enter with whatever they touch); surface values do not.
+    bool rebuild = c->ShapeFieldsChanged() || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
+    if (c->friction != c->builtFriction || c->bounciness != c->builtBounciness) {
+        c->builtFriction = c->friction;
+        c->builtBounciness = c->bounciness;
+        for (b2Fixture* f : c->fixtures) {
+            f->SetFriction(c->friction);
+            f->SetRestitution(c->bounciness);
+        }
+    }
+    if (!rebuild) {
+        if (Rigidbody2D* rb = c->attachedTo) {
+            // Moved, scaled or re-parented below its body (a scaled view, a child put elsewhere).
+            if (ChainKey(ct, rb->transform()) != c->chainKey)
+                rebuild = true;
+        } else {
+            unsigned wv = HierarchyKey(ct);
+            if (wv != c->syncedVersion) {
+                if (FindOwnerBody(c) || ct->lossyScale() != c->builtScale) {
+                    rebuild = true;
+                } else {
+                    Vec2 at = WorldPosition(ct);
+                    float a = ct->rotation() * Mathf::Deg2Rad;
+                    if (c->staticBody && Finite(at) && std::isfinite(a))
+                        c->staticBody->SetTransform(ToB2(at), a);
+                    c->syncedVersion = wv;
+                }
+            }
+        }
+    }
+    if (rebuild) {
+        DestroyFixtures(c);
+        BuildFixtures(c);
+        return;
+    }
+    int layer = ClampLayer(c->gameObject()->layer);
+    if (layer != c->builtLayer) {
+        c->builtLayer = layer;
+        for (b2Fixture* f : c->fixtures)
+            f->Refilter();
+    }
+}
+
+void PhysicsWorld::SyncTransforms() {
+    if (Locked())
+        return;
+    // Bodies first: a body's new scale rebuilds its colliders before they are looked at.
+    for (size_t i = 0; i < bodies.size(); ++i)
+        SyncBody(bodies[i]);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        SyncCollider(colliders[i]);
+}
+
+void PhysicsWorld::ApplyMoves(float seconds) {
+    moving.clear();
+    for (Rigidbody2D* rb : bodies) {
+        if (!rb->movePositionPending && !rb->moveRotationPending)
+            continue;
+        b2Body* b = rb->body;
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody) {
+            rb->movePositionPending = rb->moveRotationPending = false;
+            continue;
+        }
+        rb->savedVelocity = FromB2(b->GetLinearVelocity());
+        rb->savedAngularVelocity = b->GetAngularVelocity();
+        bool teleport = false;
+        b2Vec2 target = b->GetPosition();
+        float angle = b->GetAngle();
+        if (rb->movePositionPending) {
+            b2Vec2 delta = ToB2(rb->moveTarget) - b->GetPosition();
+            // Box2D clamps one step's travel; a longer move arrives by teleport instead of falling short.
+            if (delta.LengthSquared() >= 0.99f * b2_maxTranslationSquared) {
+                teleport = true;
+                target = ToB2(rb->moveTarget);
+            } else {
+                b->SetLinearVelocity((1.0f / seconds) * delta);
+            }
+        }
+        if (rb->moveRotationPending) {
+            float delta = rb->moveAngle * Mathf::Deg2Rad - b->GetAngle();
+            delta = std::remainder(delta, 2.0f * b2_pi);
+            if (std::fabs(delta) >= 0.99f * b2_maxRotation) {
+                teleport = true;
+                angle = b->GetAngle() + delta;
+            } else {
+                b->SetAngularVelocity(delta / seconds);
+            }
+        }
+        if (teleport)
+            b->SetTransform(target, angle);
+        b->SetAwake(true);
+        moving.push_back(rb);
+    }
+}
+
+void PhysicsWorld::RestoreMoves() {
+    for (Rigidbody2D* rb : moving) {
+        if (!rb->body)
+            continue;
+        if (rb->movePositionPending)
+            rb->body->SetLinearVelocity(ToB2(rb->savedVelocity));
+        if (rb->moveRotationPending)
+            rb->body->SetAngularVelocity(rb->savedAngularVelocity);
+        rb->movePositionPending = rb->moveRotationPending = false;
+    }
+    moving.clear();
+}
+
+void PhysicsWorld::WriteBack() {
+    ++stepCount;
+    scratchMoved.clear();
+    for (Rigidbody2D* rb : bodies) {
+        b2Body* b = rb->body;
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody)
+            continue;
+        const b2Vec2& p = b->GetPosition();
+        if (p.x == rb->preStepX && p.y == rb->preStepY && b->GetAngle() == rb->preStepAngle)
+            continue;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        int depth = 0;
+        for (const GameObject* g = rb->gameObject()->parentObject(); g; g = g->parentObject())
+            ++depth;
+        scratchMoved.emplace_back(depth, rb);
+        rb->movedStep = stepCount;
+    }
+    // Parents first, so each child's local pose is taken against its parent's new pose.
+    std::stable_sort(scratchMoved.begin(), scratchMoved.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, rb] : scratchMoved) {
+        float angle = rb->body->GetAngle();
+        SetWorldPose(rb->transform(), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
+                     angle != rb->preStepAngle);
+    }
+    for (auto& [depth, rb] : scratchMoved)
+        rb->syncedVersion = HierarchyKey(rb->transform());
+    // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage).
+    for (Rigidbody2D* rb : bodies) {
+        if (rb->movedStep == stepCount || !rb->body->IsEnabled())
+            continue;
+        if (HierarchyKey(rb->transform()) != rb->syncedVersion)
+            TeleportBody(rb);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Contacts
+// ---------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::OnBeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (touchingPairs[PairKey(a, b)]++ > 0)
+        return; // another piece of the same pair already touches
+    ContactEvent e;
+    e.a = a;
+    e.b = b;
+    e.trigger = fa->IsSensor() || fb->IsSensor();
+    e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
+    e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
+    if (!e.trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        e.pointCount = std::min(contact->GetManifold()->pointCount, 2);
+        e.normal = FromB2(wm.normal);
+        for (int i = 0; i < e.pointCount; ++i) {
+            e.points[i] = FromB2(wm.points[i]);
+            e.separations[i] = wm.separations[i];
+        }
+    }
+    events.push_back(e);
+}
+
+void PhysicsWorld::OnEndContact(b2Contact* contact) {
+    auto it =
+        touchingPairs.find(PairKey(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())));
+    if (it != touchingPairs.end() && --it->second <= 0)
+        touchingPairs.erase(it);
+}
+
+void PhysicsWorld::FindKinematicContacts() {
+    scratchPairs.clear();
+    for (Rigidbody2D* rb : bodies) {
+        if (!rb->useFullKinematicContacts)
+            continue;
+        b2Body* b = rb->body;
+        if (!b->IsEnabled() || b->GetType() != b2_kinematicBody)
+            continue;
+        for (Collider2D* c : rb->colliders)
+            for (b2Fixture* f : c->fixtures) {
+                KinematicQuery q(c, f, scratchPairs);
+                world->QueryAABB(&q, f->GetAABB(0));
+            }
+    }
+    if (scratchPairs.empty() && kinematicTouching.empty())
+        return;
+    std::stable_sort(scratchPairs.begin(), scratchPairs.end(),
+                     [](const KinematicPair& x, const KinematicPair& y) { return x.key < y.key; });
+    scratchKeys.clear();
+    for (const KinematicPair& p : scratchPairs) {
+        if (!scratchKeys.empty() && scratchKeys.back() == p.key)
+            continue; // several pieces, or both sides
+        scratchKeys.push_back(p.key);
+        if (std::binary_search(kinematicTouching.begin(), kinematicTouching.end(), p.key))
+            continue;
+        ContactEvent e;
+        e.a = p.a;
+        e.b = p.b;
+        e.trigger = p.fa->IsSensor() || p.fb->IsSensor();
+        e.velocityA = FromB2(p.fa->GetBody()->GetLinearVelocity());
+        e.velocityB = FromB2(p.fb->GetBody()->GetLinearVelocity());
+        if (!e.trigger) {
+            b2WorldManifold wm;
+            int points = 0;
+            Touching(p.fa, p.fb, wm, points);
+            e.pointCount = std::min(points, 2);
+            e.normal = FromB2(wm.normal);
+            for (int i = 0; i < e.pointCount; ++i) {
+                e.points[i] = FromB2(wm.points[i]);
+                e.separations[i] = wm.separations[i];
+            }
+        }
+        events.push_back(e);
+    }
+    kinematicTouching.swap(scratchKeys);
+}
+
+bool PhysicsWorld::IsSilent(const Collider2D* c) const {
+    if (c->destroyed || c->destroyRequested || !c->isActiveAndEnabled())
+        return true;
+    for (const GameObject* g = c->gameObject(); g; g = g->parentObject())
+        if (g->destroyRequested())
+            return true;
+    return false;
+}
+
+void PhysicsWorld::DeliverSide(const ContactEvent& e, bool sideA) {
+    const Handle<Collider2D>& selfHandle = sideA ? e.a : e.b;
+    const Handle<Collider2D>& otherHandle = sideA ? e.b : e.a;
+    Collider2D* self = selfHandle.Get();
+    if (!self || !otherHandle.Get() || IsSilent(self))
+        return;
+
+    GameObject* receivers[2] = {self->gameObject(), nullptr};
+    if (Rigidbody2D* rb = self->attachedRigidbody(); rb && rb->gameObject() != receivers[0])
+        receivers[1] = rb->gameObject();
+
+    for (GameObject* target : receivers) {
+        if (!target)
+            continue;
+        Handle<GameObject> targetHandle(target);
+        std::vector<Handle<Component>> comps;
+        comps.reserve(target->components().size());
+        for (auto& comp : target->components())
+            comps.emplace_back(comp.get());
+        for (auto& h : comps) {
+            // Earlier callbacks may have destroyed, disabled or marked either side: look again every time.
+            self = selfHandle.Get();
+            Collider2D* other = otherHandle.Get();
+            if (!self || !other || !targetHandle || IsSilent(self))
+                return;
+            Component* comp = h.Get();
+            if (!comp || comp->destroyed || comp->destroyRequested)
+                continue;
+            if (e.trigger) {
+                Guarded(comp, "OnTriggerEnter2D", [comp, other] { comp->OnTriggerEnter2D(other); });
+                continue;
+            }
+            Collision2D col;
+            Rigidbody2D* otherRb = other->attachedRigidbody();
+            col.collider = other;
+            col.rigidbody = otherRb;
+            col.gameObject = otherRb ? otherRb->gameObject() : other->gameObject();
+            col.transform = col.gameObject ? col.gameObject->transform() : nullptr;
+            col.otherCollider = self;
+            col.otherRigidbody = self->attachedRigidbody();
+            Vec2 vSelf = sideA ? e.velocityA : e.velocityB;
+            Vec2 vOther = sideA ? e.velocityB : e.velocityA;
+            col.relativeVelocity = vOther - vSelf;
+            col.contactCount = e.pointCount;
+            Vec2 normal = sideA ? -e.normal : e.normal; // towards this side
+            for (int i = 0; i < e.pointCount; ++i)
+                col.contacts[static_cast<size_t>(i)] = {e.points[i], normal, e.separations[i]};
+            Guarded(comp, "OnCollisionEnter2D", [comp, &col] { comp->OnCollisionEnter2D(col); });
+        }
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    if (events.empty())
+        return;
+    std::vector<ContactEvent> batch;
+    batch.swap(events);
+    for (const ContactEvent& e : batch) {
+        DeliverSide(e, true);
+        DeliverSide(e, false);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The step and queries
+// ---------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds) || Locked())
+        return;
+    SyncTransforms();
+    // Poses before the moves, so a move that arrives by teleport still counts as moved by the step.
+    for (Rigidbody2D* rb : bodies)
+        RecordPreStepPose(rb);
+    ApplyMoves(seconds);
+    world->Step(seconds, velocityIterations, positionIterations);
+    RestoreMoves();
+    WriteBack();
+    FindKinematicContacts();
+    Deliver();
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 point, float radius, int layerMask) {
+    std::vector<Collider2D*> hits;
+    if (!(radius >= 0.0f) || !std::isfinite(point.x) || !std::isfinite(point.y) || Locked())
+        return hits;
+    SyncTransforms();
+    b2AABB box;
+    box.lowerBound = {point.x - radius, point.y - radius};
+    box.upperBound = {point.x + radius, point.y + radius};
+    OverlapQuery q(ToB2(point), radius, layerMask, hits);
+    world->QueryAABB(&q, box);
+    std::sort(hits.begin(), hits.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->seq < b->seq; });
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    return hits;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, int layerMask) {
+    auto hits = OverlapCircleAll(point, radius, layerMask);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+} // namespace eng

@@ -1,0 +1,249 @@
+#include "PhysicsFixture.h"
+
+#include <cmath>
+
+namespace physicstest {
+namespace {
+
+using namespace eng;
+
+Rigidbody2D* KinematicBox(GameObject* go, Vec2 size) {
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    rb->SetBodyType(RigidbodyType2D::Kinematic);
+    go->AddComponent<BoxCollider2D>()->size = size;
+    return rb;
+}
+
+// The stage stream: stages parented to each other, each with a kinematic body given the same velocity, an
+// obstacle with a kinematic body of its own (standing still) on the top stage, and a collider without a body.
+// Over 1,000 frames the stack stays joined and the obstacle rides with its stage; then the lowest stage goes
+// (its child moved to the container keeping its world position) and the rest keeps scrolling joined.
+TEST_F(PhysicsTest, StackOfStagesWithOneVelocityStaysJoined) {
+    GameObject* container = GameObject::Create("gameContainer");
+    const Vec2 v{0.0f, -50.0f / 65.0f};
+    std::vector<GameObject*> stages;
+    std::vector<Rigidbody2D*> bodies;
+    Transform* parent = container->transform();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* s = GameObject::Create("Stage" + std::to_string(i), parent);
+        s->transform()->SetLocalPosition(i == 0 ? Vec2{0.0f, 1.0f} : Vec2{0.0f, 10.0f});
+        bodies.push_back(KinematicBox(s, {5.4f, 10.0f}));
+        bodies.back()->SetVelocity(v);
+        stages.push_back(s);
+        parent = s->transform();
+    }
+    GameObject* obstacle = GameObject::Create("Obstacle", stages[2]->transform());
+    obstacle->transform()->SetLocalPosition({1.5f, 2.0f});
+    auto* obstacleBody = KinematicBox(obstacle, {0.5f, 0.5f});
+    GameObject* backdrop = GameObject::Create("Backdrop", stages[1]->transform());
+    backdrop->layer = LayerMask::NameToLayer("Background");
+    backdrop->AddComponent<BoxCollider2D>()->size = {5.4f, 10.0f};
+    EXPECT_EQ(backdrop->GetComponent<Collider2D>()->attachedRigidbody(), bodies[1]);
+
+    const int frames = 1000;
+    Frames(frames);
+    const float travelled = v.y * static_cast<float>(frames) / 65.0f;
+    EXPECT_NEAR(stages[0]->transform()->position().y, 1.0f + travelled, 1e-2f);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NEAR(stages[i]->transform()->localPosition().y, 10.0f, 1e-3f) << i;
+        EXPECT_NEAR(stages[i]->transform()->position().y - stages[i - 1]->transform()->position().y, 10.0f,
+                    1e-3f);
+        EXPECT_NEAR(bodies[i]->position().y - bodies[i - 1]->position().y, 10.0f, 1e-3f);
+    }
+    EXPECT_NEAR(obstacle->transform()->localPosition().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(obstacle->transform()->localPosition().y, 2.0f, 1e-3f);
+    EXPECT_NEAR(obstacleBody->position().y, obstacle->transform()->position().y, 1e-4f);
+    // The backdrop's fixture sits on its stage's body: the overlap query finds it where the stage is now.
+    EXPECT_EQ(Physics2D::OverlapCircle(stages[1]->transform()->position(), 0.1f,
+                                       LayerMask::GetMask({"Background"})),
+              backdrop->GetComponent<Collider2D>());
+
+    stages[1]->transform()->SetParent(container->transform(), true);
+    DestroyImmediate(stages[0]);
+    Frames(frames);
+    EXPECT_NEAR(stages[2]->transform()->position().y - stages[1]->transform()->position().y, 10.0f, 1e-3f);
+    EXPECT_NEAR(stages[1]->transform()->position().y, 11.0f + 2.0f * travelled, 2e-2f);
+    EXPECT_NEAR(obstacle->transform()->localPosition().y, 2.0f, 1e-3f);
+}
+
+// A body whose transform is moved outside physics (by a tween on its parent, a re-parent, a direct set) is
+// carried to the new pose before the next step, so it collides where it is drawn.
+TEST_F(PhysicsTest, TransformMovedOutsidePhysicsCarriesTheBody) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* mover =
+        Make("Mover", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic, false, holder->transform());
+    mover->GetComponent<Rigidbody2D>()->useFullKinematicContacts = true;
+    mover->AddComponent<Recorder>();
+    Make("Target", {5.0f, 0.0f}, false, RigidbodyType2D::Static);
+    Frames(1);
+    EXPECT_TRUE(Events().empty());
+
+    holder->transform()->SetPosition({4.5f, 0.0f}); // the parent moves, not the body's own transform
+    Frames(1);
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().x, 4.5f, 1e-5f);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Mover:collision:Target"}));
+
+    // A re-parent that keeps the local pose moves it too.
+    GameObject* far = GameObject::Create("Far");
+    far->transform()->SetPosition({-20.0f, 0.0f});
+    mover->transform()->SetParent(far->transform(), false);
+    Physics2D::SyncTransforms();
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().x, -20.0f, 1e-5f);
+}
+
+// The protector: a position move reaches its target in the next step, velocity untouched; a move too far
+// for one step arrives by teleport; a dynamic body is stopped by what it runs into.
+TEST_F(PhysicsTest, MovePositionArrivesInTheNextStep) {
+    GameObject* protector = Make("Protector", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic, true);
+    auto* rb = protector->GetComponent<Rigidbody2D>();
+    rb->MovePosition({0.5f, -0.25f});
+    EXPECT_EQ(protector->transform()->position(), (Vec2{0.0f, 0.0f})); // not before the step
+    Frames(1);
+    EXPECT_NEAR(protector->transform()->position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(protector->transform()->position().y, -0.25f, 1e-4f);
+    EXPECT_EQ(rb->velocity(), (Vec2{0.0f, 0.0f}));
+    Frames(1);
+    EXPECT_NEAR(protector->transform()->position().x, 0.5f, 1e-4f); // one move, one step
+
+    rb->MovePosition({30.0f, 0.0f});
+    Frames(1);
+    EXPECT_NEAR(protector->transform()->position().x, 30.0f, 1e-4f);
+
+    GameObject* pusher = Make("Pusher", {-3.0f, 0.0f}, true, RigidbodyType2D::Dynamic);
+    Make("Wall", {-1.0f, 0.0f}, false, RigidbodyType2D::Static);
+    for (int i = 0; i < 30; ++i) {
+        Vec2 p = pusher->transform()->position();
+        pusher->GetComponent<Rigidbody2D>()->MovePosition(p + Vec2{0.1f, 0.0f});
+        Frames(1);
+    }
+    EXPECT_LT(pusher->transform()->position().x, -1.9f);
+}
+
+// Force: the velocity grows by force / mass x step in the next step. Impulse: by impulse / mass at once.
+// Kinematic bodies take neither.
+TEST_F(PhysicsTest, ForceAndImpulseChangeVelocityByMass) {
+    GameObject* shot = Make("Projectile", {0.0f, 0.0f}, true, RigidbodyType2D::Dynamic, true);
+    auto* rb = shot->GetComponent<Rigidbody2D>();
+    rb->SetMass(2.0f);
+    rb->AddForce({13.0f, 0.0f});
+    EXPECT_EQ(rb->velocity().x, 0.0f);
+    Frames(1);
+    EXPECT_NEAR(rb->velocity().x, 13.0f / 2.0f / 65.0f, 1e-5f);
+    rb->AddForce({4.0f, 0.0f}, ForceMode2D::Impulse);
+    EXPECT_NEAR(rb->velocity().x, 0.1f + 2.0f, 1e-5f);
+
+    GameObject* k = Make("Kinematic", {5.0f, 0.0f}, true, RigidbodyType2D::Kinematic);
+    k->GetComponent<Rigidbody2D>()->AddForce({100.0f, 0.0f}, ForceMode2D::Impulse);
+    EXPECT_EQ(k->GetComponent<Rigidbody2D>()->velocity(), (Vec2{0.0f, 0.0f}));
+}
+
+// The passive obstacle: kinematic while it waits, dynamic once hit, falling under gravity from then on.
+// A type written straight into the field is honoured too.
+TEST_F(PhysicsTest, BodyTypeSwitchesAtRunTime) {
+    Physics2D::SetGravity({0.0f, -9.81f});
+    GameObject* obst = Make("Passive", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic);
+    auto* rb = obst->GetComponent<Rigidbody2D>();
+    Frames(10);
+    EXPECT_EQ(obst->transform()->position().y, 0.0f);
+    rb->SetBodyType(RigidbodyType2D::Dynamic);
+    rb->SetVelocity({0.0f, -1.0f});
+    Frames(10);
+    EXPECT_LT(obst->transform()->position().y, -0.2f);
+
+    rb->bodyType = RigidbodyType2D::Static;
+    Frames(1);
+    float y = obst->transform()->position().y;
+    Frames(10);
+    EXPECT_EQ(obst->transform()->position().y, y);
+}
+
+// Time scale 0 (the pause): no step, no contacts; a force waits for the first step after the pause.
+TEST_F(PhysicsTest, NoStepAtTimeScaleZero) {
+    Physics2D::SetGravity({0.0f, -9.81f});
+    GameObject* ball = Make("Ball", {0.0f, 1.5f}, true, RigidbodyType2D::Dynamic, true);
+    ball->AddComponent<Recorder>();
+    Make("Floor", {0.0f, 0.0f}, false, RigidbodyType2D::Static);
+    Time::SetTimeScale(0.0f);
+    Frames(100);
+    EXPECT_EQ(ball->transform()->position().y, 1.5f);
+    EXPECT_EQ(ball->GetComponent<Rigidbody2D>()->velocity(), (Vec2{0.0f, 0.0f}));
+    EXPECT_TRUE(Events().empty());
+    Time::SetTimeScale(1.0f);
+    Frames(30);
+    EXPECT_NEAR(ball->transform()->position().y, 1.0f, 0.02f);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Ball:collision:Floor"}));
+}
+
+// The protector's view is scaled by its set-up: the collider on it grows with it.
+TEST_F(PhysicsTest, ScalingAColliderObjectRebuildsItsShape) {
+    GameObject* protector = GameObject::Create("Protector");
+    protector->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    GameObject* view = GameObject::Create("View", protector->transform());
+    auto* circle = view->AddComponent<CircleCollider2D>();
+    EXPECT_EQ(Physics2D::OverlapCircle({0.9f, 0.0f}, 0.0f), nullptr);
+    view->transform()->SetLocalScale({2.0f, 1.0f}); // circles take the larger scale
+    EXPECT_EQ(Physics2D::OverlapCircle({0.9f, 0.0f}, 0.0f), circle);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.9f}, 0.0f), circle);
+    protector->transform()->SetLocalScale({0.5f, 0.5f}); // the body's own scale counts as well
+    EXPECT_EQ(Physics2D::OverlapCircle({0.9f, 0.0f}, 0.0f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.45f, 0.0f}, 0.0f), circle);
+}
+
+// Bodies and colliders follow the lifecycle: an inactive object has none in the world, a collider whose
+// body goes away stands on its own, a body added above existing colliders takes them.
+TEST_F(PhysicsTest, CollidersFollowTheirBodiesThroughTheLifecycle) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* child = GameObject::Create("Child", root->transform());
+    auto* box = child->AddComponent<BoxCollider2D>();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(box->HasShapes());
+
+    auto* rb = root->AddComponent<Rigidbody2D>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+
+    root->SetActive(false);
+    EXPECT_FALSE(box->HasShapes());
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), nullptr);
+    root->SetActive(true);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), box);
+
+    rb->SetEnabled(false); // the body leaves the simulation, its colliders with it
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), nullptr);
+    rb->SetEnabled(true);
+    rb->SetSimulated(false);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), nullptr);
+    rb->SetSimulated(true);
+
+    DestroyImmediate(rb);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), box);
+}
+
+// Game arithmetic can produce NaN; none of it may reach Box2D, whose trees and islands it would poison.
+TEST_F(PhysicsTest, NonFiniteInputIsRefusedAndTheWorldGoesOn) {
+    LogCapture capture;
+    const float nan = std::nanf("");
+    GameObject* crate = Make("Crate", {0.0f, 0.0f}, true, RigidbodyType2D::Dynamic);
+    auto* rb = crate->GetComponent<Rigidbody2D>();
+    rb->SetVelocity({nan, 1.0f});
+    rb->AddForce({nan, 0.0f});
+    rb->MovePosition({0.0f, nan});
+    Frames(1);
+    EXPECT_EQ(rb->velocity(), (Vec2{0.0f, 0.0f}));
+    EXPECT_EQ(rb->position(), (Vec2{0.0f, 0.0f}));
+
+    crate->transform()->SetPosition({nan, 0.0f});
+    Frames(2);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                                 "Rigidbody2D on 'Crate': its transform is not at a finite position"));
+    EXPECT_EQ(rb->position(), (Vec2{0.0f, 0.0f}));
+    EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f), crate->GetComponent<Collider2D>());
+
+    crate->transform()->SetPosition({3.0f, 0.0f});
+    Frames(1);
+    EXPECT_NEAR(rb->position().x, 3.0f, 1e-5f);
+}
+
+} // namespace
+} // namespace physicstest
