@@ -2,40 +2,71 @@
 
 #include "app/AppOptions.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/math/Random.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/time/TimeModule.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UISystem.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
-
-void OnStopSignal(int) {
-    stopSignal = 1;
+// Writes the --screenshot file once the frame it names has been drawn.
+void MaybeScreenshot(const AppOptions& options, long long frame) {
+    if (options.screenshotFile.empty() || !options.screenshotFrame || *options.screenshotFrame != frame) return;
+    if (eng::Renderer::SaveScreenshot(options.screenshotFile))
+        eng::Log::Info("Screenshot of frame " + std::to_string(frame) + " written to " + options.screenshotFile);
 }
 
 int RunHeadless(eng::Engine& engine, const AppOptions& options) {
-    engine.world().LoadScene("");
     long long frame = 0;
-    while (!stopSignal && !engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
+    while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
         engine.Step(eng::Time::FixedHeadlessDelta());
         ++frame;
+        MaybeScreenshot(options, frame);
     }
     engine.Quit();
     eng::Log::Info("Headless run ended after " + std::to_string(frame) + " frames");
     return 0;
 }
 
-int RunWindowed(eng::Engine&, const AppOptions&) {
-    std::fprintf(stderr, "balloon-guard: this build has no window yet; run it with --headless\n");
-    return 1;
+// Every frame advances the game by one fixed step of 1 / target frame rate, paced to real time, so the game
+// plays the same on a fast and a slow machine (a slow one simply runs slower instead of skipping ahead).
+int RunWindowed(eng::Engine& engine, const AppOptions& options) {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    long long frame = 0;
+    while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
+        eng::PumpEvents();
+        const int rate = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 65;
+        const double step = 1.0 / rate;
+        engine.Step(step);
+        ++frame;
+        MaybeScreenshot(options, frame);
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
+        auto now = Clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else if (now - next > std::chrono::milliseconds(250))
+            next = now; // far behind (a stall): don't rush to catch up
+    }
+    engine.Quit();
+    return 0;
 }
 
 } // namespace
@@ -55,8 +86,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "balloon-guard: --log: cannot open '%s' for writing\n", options.logFile.c_str());
         return 2;
     }
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
 
     const std::uint64_t seed =
         options.seed
@@ -68,16 +97,28 @@ int main(int argc, char** argv) {
 
     eng::Engine engine;
     engine.headless = options.headless;
-    eng::Assets::Init(eng::Assets::ResolveContentDir(options.contentDir));
+    const auto contentDir = eng::Assets::ResolveContentDir(options.contentDir);
+    eng::Assets::Init(contentDir);
     eng::Assets::AttachTo(engine);
-
-    // Read already so scripts can pass them; they take effect once rendering, input and the game are wired.
-    for (auto [given, flag] : {std::pair{!options.screenshotFile.empty(), "--screenshot"},
-                               {!options.inputFile.empty(), "--input"},
-                               {!options.levelId.empty(), "--level"},
-                               {options.autoplay, "--autoplay"}})
-        if (given)
-            eng::Log::Warning(std::string(flag) + " has no effect in this build yet");
+    eng::InitTime(engine);
+    eng::InitTween(engine);
+    // Physics first among the content users: prefabs resolve layer names from its settings.
+    eng::InitPhysics(engine, contentDir);
+    eng::InitInput(engine, {.multiTouchEnabled = true, .scriptFile = options.inputFile});
+    eng::InitPlatform(engine, {.headless = options.headless});
+    eng::InitAudio(engine, {.headless = options.headless});
+    // Headless runs draw only when a screenshot is asked for; cameras and layout still get a screen size.
+    if (!options.headless || !options.screenshotFile.empty()) {
+        eng::RenderOptions render;
+        render.headless = options.headless;
+        eng::InitRender(engine, render);
+    }
+    eng::Input::SetWindowMapping([](eng::Vec2 w) {
+        auto* device = eng::RenderDevice::Current();
+        return device ? device->WindowToScreen(w) : w;
+    });
+    eng::InitUI(engine);
+    engine.world().LoadScene("");
 
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
 }

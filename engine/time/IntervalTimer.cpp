@@ -1,0 +1,140 @@
+#include "engine/time/IntervalTimer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/time/TimeModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+struct IntervalEntry {
+    std::uint64_t id = 0;
+    double period = 0.0;
+    bool realTime = false;
+    double due = 0.0;
+    long long frame = 0;
+    long long tick = 0;
+    std::function<void(long long)> fn;
+    Disposable subscription;
+    bool ended = false;
+};
+
+struct IntervalState {
+    std::vector<std::unique_ptr<IntervalEntry>> entries;
+    std::uint64_t nextId = 1;
+    int running = 0;
+};
+
+IntervalState& S() {
+    static IntervalState* state = new IntervalState();
+    return *state;
+}
+
+double Now(bool realTime) {
+    return realTime ? Time::unscaledTime() : Time::time();
+}
+
+bool Running(const IntervalEntry& e) {
+    return !e.ended && !e.subscription.IsDisposed();
+}
+
+void End(std::uint64_t id) {
+    IntervalState& s = S();
+    for (auto& e : s.entries)
+        if (e->id == id)
+            e->ended = true;
+    if (s.running == 0)
+        std::erase_if(s.entries, [](const std::unique_ptr<IntervalEntry>& e) { return e->ended; });
+}
+
+} // namespace
+
+Disposable IntervalTimer::Every(float period, std::function<void()> fn, bool realTime) {
+    if (!fn)
+        return {};
+    return Every(period, std::function<void(long long)>([f = std::move(fn)](long long) { f(); }), realTime);
+}
+
+Disposable IntervalTimer::Every(float period, std::function<void(long long tick)> fn, bool realTime) {
+    if (!fn)
+        return {};
+    detail::EnsureTimeHooks();
+    IntervalState& s = S();
+    auto e = std::make_unique<IntervalEntry>();
+    e->id = s.nextId++;
+    e->period = std::max(0.0f, period);
+    e->realTime = realTime;
+    e->due = Now(realTime) + e->period;
+    e->frame = Time::frameCount();
+    e->fn = std::move(fn);
+    std::uint64_t id = e->id;
+    e->subscription = Disposable::Create([id] { End(id); });
+    Disposable result = e->subscription;
+    s.entries.push_back(std::move(e));
+    return result;
+}
+
+std::size_t IntervalTimer::ActiveCount() {
+    std::size_t n = 0;
+    for (auto& e : S().entries)
+        if (Running(*e))
+            ++n;
+    return n;
+}
+
+void IntervalTimer::Clear() {
+    IntervalState& s = S();
+    for (auto& e : s.entries)
+        e->ended = true;
+    if (s.running > 0)
+        return;
+    auto dropped = std::move(s.entries);
+    s.entries.clear();
+}
+
+void IntervalTimer::RunDue() {
+    IntervalState& s = S();
+    const long long frame = Time::frameCount();
+    ++s.running;
+    // Timers started by a tick are appended; they begin counting now and tick from a later frame.
+    const std::size_t n = s.entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        IntervalEntry* e = s.entries[i].get();
+        if (!Running(*e)) {
+            e->ended = true;
+            continue;
+        }
+        if (frame <= e->frame)
+            continue;
+        const double now = Now(e->realTime);
+        if (now < e->due - 1e-9)
+            continue;
+        e->frame = frame;
+        if (e->period > 0.0) {
+            e->due += e->period;
+            if (e->due <= now)
+                e->due += std::ceil((now - e->due) / e->period + 1e-9) * e->period;
+        } else {
+            e->due = now;
+        }
+        const long long tick = e->tick++;
+        auto fn = e->fn;
+        try {
+            fn(tick);
+        } catch (const std::exception& ex) {
+            Log::Exception(ex.what(), "interval timer");
+        } catch (...) {
+            Log::Exception("unknown exception", "interval timer");
+        }
+    }
+    --s.running;
+    std::erase_if(s.entries, [](const std::unique_ptr<IntervalEntry>& e) { return !Running(*e); });
+}
+
+} // namespace eng
