@@ -1,0 +1,29 @@
+#include "engine/render/Affine2.h"
+
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+namespace {
+
+Affine2 LocalMatrixOf(const Transform* t) {
+    Vec2 position = t->localPosition();
+    // World-space text and other renderers laid out with a RectTransform sit at their anchored position:
+    // outside a canvas the parent has no rectangle, so the anchors meet at the parent's origin.
+    if (auto* rect = dynamic_cast<const RectTransform*>(t))
+        position = rect->anchoredPosition;
+    return Affine2::TRS(position, t->localRotation(), t->localScale());
+}
+
+} // namespace
+
+Affine2 WorldMatrixOf(const Transform* transform) {
+    if (!transform)
+        return {};
+    Affine2 m = LocalMatrixOf(transform);
+    for (const Transform* p = transform->parent(); p; p = p->parent())
+        m = LocalMatrixOf(p) * m;
+    return m;
+}
+
+} // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
+#include "engine/render/Sprite.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace eng {
+
+class RenderDevice;
+class Texture;
+
+/// Speeds up software rendering (headless, and windows without a GPU). SDL's software renderer blits a
+/// texture fastest unscaled and untinted; scaled, tinted, turned or shaded quads take slow paths (a turned
+/// one is re-rotated on every call). This cache draws such a quad once into a texture of its final size,
+/// with tint, corner colours and bilinear filtering baked in, and from then on blits that copy unscaled.
+/// Positions are rounded to whole pixels, so a sprite that only moves (a scrolling stage) keeps hitting its
+/// copy. Copies not drawn in the last frame are dropped at the start of the next.
+class QuadCache {
+public:
+    /// Draws the quad (SDL space: `origin` is the texture's top-left corner, `axisX` / `axisY` its edges
+    /// along the texture's x and y) through a baked copy. False when the quad should be drawn directly
+    /// (too large, or a texture without pixels in memory).
+    bool Draw(RenderDevice& device, const Texture& texture, const PixelRect& source, Vec2 origin, Vec2 axisX,
+              Vec2 axisY, const Color corners[4], int sdlBlendMode);
+    /// Drops copies unused in the frame that just ended.
+    void BeginFrame();
+    void Clear();
+
+    std::size_t entries() const { return cache.size(); }
+    std::size_t pixels() const { return totalPixels; }
+    /// Copies made since the cache was created (benchmarks, tests).
+    std::size_t bakes() const { return bakeCount; }
+
+private:
+    struct Key {
+        std::uint64_t texture;
+        std::uint64_t version;
+        int src[4];
+        int axes[4];
+        std::uint32_t colors[4];
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        std::shared_ptr<Texture> baked;
+        int offsetX = 0;
+        int offsetY = 0;
+        long long lastFrame = 0;
+    };
+    std::unordered_map<Key, Entry, KeyHash> cache;
+    long long frame = 0;
+    std::size_t totalPixels = 0;
+    std::size_t bakeCount = 0;
+};
+
+} // namespace eng

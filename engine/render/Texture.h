@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/Asset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Texture;
+
+namespace eng {
+
+class RenderDevice;
+
+/// How a texture is sampled when drawn larger or smaller than its pixels.
+enum class FilterMode { Point, Bilinear };
+
+/// An RGBA image that the renderer can draw. Pixels are kept in memory (32-bit 0xAARRGGBB, straight alpha,
+/// rows from the top), so a texture can be built before any render device exists and outlives devices;
+/// the device copy is made on first draw and again whenever the device changes.
+class Texture : public Asset {
+public:
+    Texture(int width, int height, std::vector<std::uint32_t> argbPixels);
+    ~Texture() override;
+
+    int width() const { return w; }
+    int height() const { return h; }
+    const std::vector<std::uint32_t>& pixels() const { return data; }
+    /// The pixel at (x, y), y from the top; 0 outside the image.
+    std::uint32_t GetPixel(int x, int y) const;
+    /// Replaces the pixels (same size); the device copy is refreshed on the next draw.
+    void SetPixels(std::vector<std::uint32_t> argbPixels);
+
+    FilterMode filterMode = FilterMode::Bilinear;
+
+    /// Unique for the life of the process (caches key on it: an address may be reused).
+    std::uint64_t serial() const { return textureSerial; }
+    /// Counts pixel changes.
+    std::uint64_t version() const { return pixelVersion; }
+    /// True when the pixels live in memory (not for render textures).
+    virtual bool hasPixels() const { return true; }
+
+    /// The device copy, made (or refreshed) on demand. Null when the device cannot make it (logged once).
+    virtual SDL_Texture* Bind(RenderDevice& device) const;
+
+protected:
+    /// For render textures, which have no memory copy.
+    Texture(int width, int height);
+    void ReleaseDeviceCopy() const;
+
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> data;
+    mutable SDL_Texture* deviceTexture = nullptr;
+    mutable std::uint64_t deviceSerial = 0;
+    mutable bool dirty = true;
+    mutable bool failedOnce = false;
+    std::uint64_t textureSerial;
+    std::uint64_t pixelVersion = 0;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// A texture that a camera draws into; the UI shows it through a raw image. Its device copy is a render
+/// target, cleared on creation; the contents live only on the device.
+class RenderTexture : public Texture {
+public:
+    RenderTexture(int width, int height);
+
+    SDL_Texture* Bind(RenderDevice& device) const override;
+    bool hasPixels() const override { return false; }
+    /// Reads the current contents back (0xAARRGGBB, rows from the top). False without a device copy.
+    bool ReadPixels(std::vector<std::uint32_t>& out) const;
+
+    /// Kind "rendertexture": {"kind": "rendertexture", "width": 256, "height": 256}.
+    static AssetPtr Load(const struct AssetSource& source, std::string& error);
+};
+
+} // namespace eng

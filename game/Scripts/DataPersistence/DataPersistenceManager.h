@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/core/Coroutine.h"
+#include "game/Scripts/DataPersistence/FileDataHandler.h"
+#include "game/Scripts/DataPersistence/GameData.h"
+#include "game/Scripts/DataPersistence/IDataPersistence.h"
+#include "game/Scripts/Global/MonoSingleton.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Decides when the profile is read from and written to its save file: once at start-up, then every
+/// auto-save period of game time, when the application is paused or resumed, and when it quits.
+///
+/// The configuration comes from the settings file content/settings/persistence.json (read by
+/// Initialize), over the code defaults below; a scene object may also set the fields.
+class DataPersistenceManager : public MonoSingleton<DataPersistenceManager> {
+public:
+    // Debugging
+    /// When true, nothing is ever loaded or written.
+    bool disableDataPersistence = false;
+    /// When no record is found at start-up, start a new one and save it.
+    bool initializeDataIfNull = false;
+    /// Use testSelectedProfileId instead of the most recently saved profile.
+    bool overrideSelectedProfileId = false;
+    std::string testSelectedProfileId = "test";
+
+    // File Storage Config
+    /// Name of the save file inside the profile folder.
+    std::string fileName;
+    /// Scramble the save file.
+    bool useEncryption = false;
+    /// The scramble mask: four lowercase letters.
+    std::string encryptionCodeWord = std::string(FileDataHandler::kDefaultEncryptionCodeWord);
+    /// The data folder; empty means the engine's persistent data folder.
+    std::string dataDirPath;
+    /// Settings file, relative to the content folder; empty reads none.
+    std::string settingsFile = "settings/persistence.json";
+
+    // Auto Saving Configuration
+    /// Auto-save period, seconds of game time.
+    float autoSaveTimeSeconds = 60.0f;
+
+    /// The profile used when there is no saved profile yet (and the test override is off).
+    static constexpr std::string_view kDefaultProfileId = "default";
+    /// Save file name used when the settings give none.
+    static constexpr std::string_view kDefaultFileName = "data.game";
+
+    /// Reads the configuration keys present in a settings file (a JSON object named like the fields
+    /// above); a missing file, a wrong type or an unknown key is logged and the current value kept.
+    bool LoadSettings(const std::filesystem::path& file);
+
+    /// Start-up: settings, profile selection, load (or a new record), auto-save. Synchronous.
+    void Initialize();
+    void LoadGameData();
+    void NewGameData();
+    void PushData();
+    /// Pulls the record from the data objects and writes it. True when a file was written and verified.
+    bool SaveGameData();
+    void StartAutoSaving();
+    /// Appends the profile (UserInfo) to the data objects.
+    void AddDataInterface();
+
+    /// Seconds since 1970-01-01 00:00 on the local wall clock at that moment, with fractions.
+    static double GetTimeStampFromDateTime(std::chrono::system_clock::time_point dateTime);
+
+    void ChangeSelectedProfileId(const std::string& newProfileId);
+    void DeleteProfileData(const std::string& profileId);
+    /// Deletes the test profile's folder; the profile in memory is kept.
+    void DeleteData();
+    bool HasGameData() const { return gameData.has_value(); }
+    std::vector<std::pair<std::string, GameData>> GetAllProfilesGameData();
+
+    const std::string& SelectedProfileId() const { return selectedProfileId; }
+    const std::optional<GameData>& CurrentGameData() const { return gameData; }
+    /// The data folder in use.
+    std::filesystem::path DataFolder() const;
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+private:
+    struct DataObject {
+        eng::Handle<eng::Component> component; // empty for plain objects such as the profile
+        bool isComponent = false;
+        IDataPersistence* object = nullptr;
+    };
+
+    void InitializeSelectedProfileId();
+    void FindAllDataPersistenceObjects();
+    void SaveData();
+    std::vector<IDataPersistence*> LiveDataObjects() const;
+    eng::Routine AutoSave();
+
+    std::optional<GameData> gameData;
+    std::vector<DataObject> dataPersistenceObjects;
+    std::unique_ptr<FileDataHandler> dataHandler;
+    std::string selectedProfileId;
+    eng::CoroutineHandle autoSaveRoutine;
+    bool isFirstLoadData = false;
+};

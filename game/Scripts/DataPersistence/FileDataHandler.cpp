@@ -1,0 +1,390 @@
+#include "game/Scripts/DataPersistence/FileDataHandler.h"
+
+#include "engine/core/Log.h"
+#include "game/Scripts/DataPersistence/DateValue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A profile is a few kilobytes; anything this large is not a save and is not read into memory.
+constexpr std::uintmax_t kMaxSaveFileBytes = 64u * 1024u * 1024u;
+
+bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        why = "cannot read the file size: " + ec.message();
+        return false;
+    }
+    if (size > kMaxSaveFileBytes) {
+        why = "the file is too large to be a save (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot open the file for reading";
+        return false;
+    }
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) {
+        out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        why = "reading the file failed";
+        return false;
+    }
+    return true;
+}
+
+// Writes next to the target, then renames over the target: readers see the old file or the new one,
+// never a half-written one. With `flushToDisk` the bytes reach the disk before the rename, so even a
+// power cut cannot leave the new name on an empty file.
+bool WriteFileAtomically(const fs::path& path, std::string_view text, std::string& why,
+                         bool flushToDisk = true) {
+    fs::path temp = path;
+    temp += ".tmp";
+    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
+    if (!file) {
+        why = "cannot create " + temp.string();
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = ok && std::fflush(file) == 0;
+    if (flushToDisk) {
+#if defined(_WIN32)
+        ok = ok && _commit(_fileno(file)) == 0;
+#else
+        ok = ok && ::fsync(fileno(file)) == 0;
+#endif
+    }
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok) {
+        why = "writing " + temp.string() + " failed";
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        why = "cannot rename " + temp.string() + " to " + path.string() + ": " + ec.message();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path p = path;
+    p += std::string(suffix);
+    return p;
+}
+
+} // namespace
+
+FileDataHandler::FileDataHandler(std::string dataDirPath, std::string dataFileName, bool useEncryption,
+                                 std::string_view codeWord)
+    : dataDirPath(std::move(dataDirPath)), dataFileName(std::move(dataFileName)),
+      useEncryption(useEncryption) {
+    const bool valid = codeWord.size() == 4 && std::all_of(codeWord.begin(), codeWord.end(),
+                                                           [](char c) { return c >= 'a' && c <= 'z'; });
+    if (valid) {
+        encryptionCodeWord = std::string(codeWord);
+    } else {
+        eng::Log::Error("Save file scramble mask \"" + std::string(codeWord).substr(0, 16) +
+                        "\" is not four lowercase letters; using the built-in mask");
+        encryptionCodeWord = std::string(kDefaultEncryptionCodeWord);
+    }
+}
+
+bool FileDataHandler::IsValidProfileId(std::string_view id) {
+    if (id.empty() || id == "." || id == "..")
+        return false;
+    return id.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool FileDataHandler::CheckProfileId(const std::string& profileId, const char* operation) const {
+    if (profileId.empty())
+        return false; // no profile selected: nothing to do
+    if (IsValidProfileId(profileId))
+        return true;
+    eng::Log::Error(std::string(operation) + " refused: the profile id \"" + profileId +
+                    "\" is not a single folder name under " + dataDirPath);
+    return false;
+}
+
+fs::path FileDataHandler::DataFilePath(const std::string& profileId) const {
+    return fs::path(dataDirPath) / profileId / dataFileName;
+}
+
+std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
+    // Records are ASCII, where code units are bytes; other text goes through UTF-16. The mask's
+    // letters only touch the low 7 bits, so every unit keeps its UTF-8 length.
+    const bool ascii =
+        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string out(data);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<char>(out[i] ^ encryptionCodeWord[i % 4]);
+        return out;
+    }
+
+    std::vector<char16_t> units;
+    units.reserve(data.size());
+    for (std::size_t i = 0; i < data.size();) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t length = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 || (c & 0xF0) == 0xE0 || (c & 0xF8) == 0xF0) {
+            const std::size_t extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+            char32_t value = c & (extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07);
+            bool good = i + extra < data.size();
+            for (std::size_t k = 1; good && k <= extra; ++k) {
+                const auto cc = static_cast<unsigned char>(data[i + k]);
+                if ((cc & 0xC0) != 0x80)
+                    good = false;
+                value = (value << 6) | (cc & 0x3F);
+            }
+            if (good) {
+                const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+                if (value >= minimum && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF)) {
+                    cp = value;
+                    length = extra + 1;
+                }
+            }
+        }
+        // A malformed byte becomes U+FFFD, as a text reader would make of it.
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+        i += length;
+    }
+
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(units[i] ^ static_cast<char16_t>(encryptionCodeWord[i % 4]));
+
+    std::string out;
+    out.reserve(data.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool allowRestoreFromBackup) {
+    if (!CheckProfileId(profileId, "Loading a profile"))
+        return std::nullopt;
+    const fs::path fullPath = DataFilePath(profileId);
+    const fs::path backupPath = WithSuffix(fullPath, backupExtension);
+
+    if (!IsFile(fullPath)) {
+        // A data file lost while its backup survived (a cleaner, a half-finished copy): the backup
+        // holds the last good save, so use it rather than start the player over.
+        if (allowRestoreFromBackup && IsFile(backupPath)) {
+            eng::Log::Warning("Data file is missing at: " + fullPath.string() + ". Attempting to roll back.");
+            if (AttemptRollback(fullPath))
+                return Load(profileId, false);
+        }
+        return std::nullopt;
+    }
+
+    std::string why;
+    std::string text;
+    std::optional<GameData> data;
+    try {
+        if (ReadWholeFile(fullPath, text, why)) {
+            if (useEncryption)
+                text = EncryptDecrypt(text);
+            data = GameData::FromJson(text, why);
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+        data.reset();
+    }
+    if (data)
+        return data;
+
+    if (allowRestoreFromBackup) {
+        eng::Log::Warning("Failed to load data file. Attempting to roll back.\n" + why);
+        // Keep the damaged file for a look later instead of overwriting it with the backup.
+        std::error_code ec;
+        fs::rename(fullPath, WithSuffix(fullPath, ".damaged"), ec);
+        if (ec)
+            eng::Log::Warning("Could not keep the damaged data file aside: " + ec.message());
+        if (AttemptRollback(fullPath))
+            return Load(profileId, false);
+        return std::nullopt;
+    }
+    eng::Log::Error("Error occured when trying to load file at path: " + fullPath.string() +
+                    " and backup did not work.\n" + why);
+    return std::nullopt;
+}
+
+bool FileDataHandler::AttemptRollback(const fs::path& fullPath) {
+    const fs::path backupPath = WithSuffix(fullPath, backupExtension);
+    try {
+        if (!IsFile(backupPath))
+            throw std::runtime_error("Tried to roll back, but no backup file exists to roll back to.");
+        std::string text;
+        std::string why;
+        if (!ReadWholeFile(backupPath, text, why) || !WriteFileAtomically(fullPath, text, why))
+            throw std::runtime_error(why);
+        eng::Log::Warning("Had to roll back to backup file at: " + backupPath.string());
+        return true;
+    } catch (const std::exception& e) {
+        eng::Log::Error("Error occured when trying to roll back to backup file at: " + backupPath.string() +
+                        "\n" + e.what());
+        return false;
+    }
+}
+
+bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
+    if (!CheckProfileId(profileId, "Saving a profile"))
+        return false;
+    const fs::path fullPath = DataFilePath(profileId);
+    const fs::path backupPath = WithSuffix(fullPath, backupExtension);
+    try {
+        fs::create_directories(fullPath.parent_path());
+
+        std::string text = data.ToJson();
+        if (useEncryption)
+            text = EncryptDecrypt(text);
+
+        std::string why;
+        if (!WriteFileAtomically(fullPath, text, why))
+            throw std::runtime_error(why);
+
+        // Verify what is on the disk now, without touching the backup: only a file that reads back as
+        // the record just written may replace the last good backup.
+        std::string stored;
+        bool verified = ReadWholeFile(fullPath, stored, why) && stored == text;
+        if (verified) {
+            std::string plain = useEncryption ? EncryptDecrypt(stored) : stored;
+            verified = GameData::FromJson(plain, why).has_value();
+        }
+        if (!verified)
+            throw std::runtime_error("Save file could not be verified and backup could not be created.");
+
+        // The backup is not flushed on its own: the data file it copies is already on the disk, and the
+        // next save's flush carries the backup's bytes with it. That halves the time a save waits.
+        if (!WriteFileAtomically(backupPath, stored, why, false))
+            throw std::runtime_error("the backup could not be written: " + why);
+        return true;
+    } catch (const std::exception& e) {
+        eng::Log::Error("Error occured when trying to save data to file: " + fullPath.string() + "\n" +
+                        e.what());
+        return false;
+    }
+}
+
+void FileDataHandler::Delete(const std::string& profileId) {
+    if (!CheckProfileId(profileId, "Deleting a profile"))
+        return;
+    const fs::path fullPath = DataFilePath(profileId);
+    try {
+        if (IsFile(fullPath) || IsFile(WithSuffix(fullPath, backupExtension))) {
+            // The profile's own folder; the id check above keeps it from being the data folder itself.
+            fs::remove_all(fs::path(dataDirPath) / profileId);
+        } else {
+            eng::Log::Warning("Tried to delete profile data, but data was not found at path: " +
+                              fullPath.string());
+        }
+    } catch (const std::exception& e) {
+        eng::Log::Error("Failed to delete profile data for profileId: " + profileId +
+                        " at path: " + fullPath.string() + "\n" + e.what());
+    }
+}
+
+std::vector<std::pair<std::string, GameData>> FileDataHandler::LoadAllProfiles() {
+    std::vector<std::pair<std::string, GameData>> profiles;
+    std::vector<std::string> ids;
+    std::error_code ec;
+    for (fs::directory_iterator it(dataDirPath, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            ids.push_back(it->path().filename().string());
+    }
+    // Name order, so the choice among equally recent profiles is the same on every file system.
+    std::sort(ids.begin(), ids.end());
+
+    for (const std::string& profileId : ids) {
+        if (!IsValidProfileId(profileId))
+            continue;
+        const fs::path fullPath = DataFilePath(profileId);
+        if (!IsFile(fullPath) && !IsFile(WithSuffix(fullPath, backupExtension))) {
+            eng::Log::Warning(
+                "Skipping directory when loading all profiles because it does not contain data: " +
+                profileId);
+            continue;
+        }
+        std::optional<GameData> data = Load(profileId, true);
+        if (data) {
+            profiles.emplace_back(profileId, std::move(*data));
+        } else {
+            eng::Log::Error("Tried to load profile but something went wrong. ProfileId: " + profileId);
+        }
+    }
+    return profiles;
+}
+
+std::optional<std::string> FileDataHandler::GetMostRecentlyUpdatedProfileId() {
+    std::optional<std::string> mostRecent;
+    std::int64_t mostRecentTicks = 0;
+    for (const auto& [profileId, data] : LoadAllProfiles()) {
+        // Compare instants, not local wall-clock times, so saves either side of a daylight-saving
+        // change keep their order.
+        const std::int64_t ticks = DateValue::Ticks(data.lastUpdated);
+        if (!mostRecent || ticks > mostRecentTicks) {
+            mostRecent = profileId;
+            mostRecentTicks = ticks;
+        }
+    }
+    return mostRecent;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "game/Scripts/DataPersistence/GameData.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Reads and writes the save files: one folder per profile under the data folder, holding the data
+/// file and its ".bak" backup.
+///
+/// A save is written to a temporary file, flushed and renamed over the data file, so a crash at any
+/// moment leaves either the old or the new file, never a torn one. It is then read back; only a file
+/// that reads back is copied to the backup, so the backup always holds a good save. A data file that
+/// is missing or damaged is restored from the backup (a damaged one is first kept aside as
+/// "<file>.damaged").
+class FileDataHandler {
+public:
+    /// The scramble mask used unless the settings give another one.
+    static constexpr std::string_view kDefaultEncryptionCodeWord = "kiln";
+
+    /// `encryptionCodeWord` must be four lowercase ASCII letters; anything else is logged and the
+    /// default is used.
+    FileDataHandler(std::string dataDirPath, std::string dataFileName, bool useEncryption,
+                    std::string_view encryptionCodeWord = kDefaultEncryptionCodeWord);
+
+    /// The profile's record, or nothing when it has no save or neither file reads back.
+    std::optional<GameData> Load(const std::string& profileId, bool allowRestoreFromBackup = true);
+    /// Writes, verifies and backs up the profile's file. Returns true when the new file was written
+    /// and read back; failures are logged, and the backup is then left as it was.
+    bool Save(const GameData& data, const std::string& profileId);
+    /// Removes the profile's folder with everything in it.
+    void Delete(const std::string& profileId);
+    /// Every profile that has a save, as (profile id, record), in the order of the folder names.
+    std::vector<std::pair<std::string, GameData>> LoadAllProfiles();
+    /// The profile whose last save is the latest instant; the first in folder order on a tie.
+    std::optional<std::string> GetMostRecentlyUpdatedProfileId();
+
+    /// Scrambles (and, applied again, unscrambles) a text: each UTF-16 code unit is XORed with the
+    /// mask's code unit at its position modulo 4. The result has as many code units as the input.
+    std::string EncryptDecrypt(std::string_view data) const;
+
+    /// A profile id names one folder directly under the data folder: one non-empty path component,
+    /// not "." or "..".
+    static bool IsValidProfileId(std::string_view profileId);
+
+    std::filesystem::path DataFilePath(const std::string& profileId) const;
+    const std::string& EncryptionCodeWord() const { return encryptionCodeWord; }
+
+private:
+    bool AttemptRollback(const std::filesystem::path& fullPath);
+    bool CheckProfileId(const std::string& profileId, const char* operation) const;
+
+    std::string dataDirPath;
+    std::string dataFileName;
+    bool useEncryption;
+    std::string encryptionCodeWord;
+    const std::string backupExtension = ".bak";
+};

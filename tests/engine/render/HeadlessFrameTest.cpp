@@ -1,0 +1,277 @@
+#include "RenderTestSupport.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Painter.h"
+#include "engine/render/QuadCache.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/TextMesh.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace eng;
+using rendertest::HeadlessScene;
+using rendertest::Near;
+using rendertest::SolidSprite;
+
+namespace {
+
+const Color kSky{0.2f, 0.4f, 0.8f, 1.0f};
+
+class HeadlessFrameTest : public HeadlessScene {
+protected:
+    void SetUp() override {
+        // 80 pixels per unit: the view is x -0.5625..0.5625, y -1..1.
+        Init(90, 160, 1.0f);
+        camera->backgroundColor = kSky;
+    }
+    void TearDown() override {
+        for (int id : overlays)
+            Painter::RemoveOverlay(id);
+        HeadlessScene::TearDown();
+    }
+
+    SpriteRenderer* Square(const char* name, Color color, Vec2 position, float size, int order) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->transform()->SetLocalScale({size, size});
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = SolidSprite(Color::White());
+        r->color = color;
+        r->sortingOrder = order;
+        return r;
+    }
+
+    std::vector<int> overlays;
+};
+
+TEST_F(HeadlessFrameTest, SmallSceneShowsTheExpectedColours) {
+    // The stage backdrop: one shared gradient material, the colours in the renderer's property block.
+    SpriteRenderer* backdrop = Square("Backdrop", Color::White(), {0, 0.5f}, 1.0f, -99);
+    backdrop->transform()->SetLocalScale({1.2f, 1.0f});
+    backdrop->sharedMaterial = std::make_shared<Material>(ShaderKind::Gradient);
+    MaterialPropertyBlock block;
+    block.SetColor(Material::kGradientBottom, Color::Red());
+    block.SetColor(Material::kGradientTop, Color::Green());
+    backdrop->SetPropertyBlock(block);
+
+    // Sorting order decides overlaps, whatever the creation order.
+    Square("Yellow", Color::Yellow(), {-0.25f, -0.5f}, 0.5f, 0);
+    Square("Magenta", Color(1, 0, 1, 1), {0.0f, -0.5f}, 0.5f, 1);
+    Square("Cyan", Color(0, 1, 1, 1), {0.25f, -0.5f}, 0.5f, -1);
+    Square("Glass", Color(1, 1, 1, 0.5f), {0.0f, -0.85f}, 0.2f, 0);
+    SpriteRenderer* hidden = Square("Hidden", Color::Black(), {0.0f, -0.2f}, 0.2f, 5);
+    hidden->SetEnabled(false);
+
+    overlays.push_back(Painter::AddOverlay(5, [](Painter& p) {
+        p.FillRect({0, 0, 10, 10}, Color::White());
+    }));
+    overlays.push_back(Painter::AddOverlay(1, [](Painter& p) {
+        p.FillRect({0, 0, 20, 20}, Color::Black());
+    }));
+    Step();
+
+    EXPECT_TRUE(Near(PixelAtWorld({0.3f, 0.03f}), Color::Red(), 25)) << "gradient bottom";
+    EXPECT_TRUE(Near(PixelAtWorld({0.3f, 0.97f}), Color::Green(), 25)) << "gradient top";
+    EXPECT_TRUE(Near(PixelAtWorld({0.3f, 0.5f}), Color(0.5f, 0.5f, 0), 12)) << "gradient middle";
+    EXPECT_TRUE(Near(PixelAtWorld({-0.42f, -0.5f}), Color::Yellow())) << "yellow alone";
+    EXPECT_TRUE(Near(PixelAtWorld({-0.1f, -0.5f}), Color(1, 0, 1))) << "magenta over yellow";
+    EXPECT_TRUE(Near(PixelAtWorld({0.1f, -0.5f}), Color(1, 0, 1)))
+        << "magenta over cyan (created later, order -1)";
+    EXPECT_TRUE(Near(PixelAtWorld({0.42f, -0.5f}), Color(0, 1, 1))) << "cyan alone";
+    EXPECT_TRUE(Near(PixelAtWorld({0.0f, -0.2f}), kSky)) << "a disabled renderer draws nothing";
+    EXPECT_TRUE(Near(PixelAtWorld({0.0f, -0.85f}), Color(0.6f, 0.7f, 0.9f), 4)) << "half-transparent white";
+    EXPECT_TRUE(Near(PixelAtWorld({-0.4f, -0.15f}), kSky)) << "background";
+    // Overlays draw after the world, in sorting order, in screen pixels from the bottom-left.
+    EXPECT_TRUE(Near(Pixel(2, 2), Color::White()));
+    EXPECT_TRUE(Near(Pixel(15, 15), Color::Black()));
+    EXPECT_TRUE(Near(Pixel(15, 158), Color::Green(), 25)) << "the overlays leave the rest alone";
+}
+
+TEST_F(HeadlessFrameTest, ScreenshotIsWrittenAsPng) {
+    Square("Red", Color::Red(), {0, 0}, 0.5f, 0);
+    Step();
+    const auto path = std::filesystem::temp_directory_path() / "bg-render-shot.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Renderer::SaveScreenshot(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+
+    LogCapture log;
+    EXPECT_FALSE(Renderer::SaveScreenshot("/nonexistent-folder/shot.png"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "/nonexistent-folder/shot.png"));
+}
+
+TEST_F(HeadlessFrameTest, SoftwareCopiesAreReusedWhileSpritesOnlyMove) {
+    QuadCache* cache = RenderDevice::Current()->quadCache();
+    ASSERT_NE(cache, nullptr) << "a headless device draws in software";
+    SpriteRenderer* a = Square("A", Color::Red(), {-0.2f, 0}, 0.3f, 0);
+    Square("B", Color::Red(), {0.2f, 0}, 0.3f, 0)->sprite = a->sprite;
+    Step();
+    const std::size_t first = cache->bakes();
+    EXPECT_EQ(first, 1u) << "two sprites of one picture, size and colour share one copy";
+    for (int i = 0; i < 5; ++i) {
+        a->transform()->Translate({0.0f, 0.013f});
+        Step();
+    }
+    EXPECT_EQ(cache->bakes(), first);
+    EXPECT_TRUE(Near(PixelAtWorld({-0.2f, 0.065f}), Color::Red()));
+    // A new colour is a new copy; the old one goes once a frame passes without it.
+    a->color = Color::Blue();
+    Step();
+    Step();
+    EXPECT_EQ(cache->bakes(), first + 1);
+    EXPECT_EQ(cache->entries(), 2u);
+    a->gameObject()->SetActive(false);
+    Step();
+    Step();
+    EXPECT_EQ(cache->entries(), 1u);
+}
+
+TEST_F(HeadlessFrameTest, ScreenshotAtAFrameAndBackAsATexture) {
+    // --screenshot FILE --at FRAME, then the PNG read back through the "texture" kind.
+    SpriteRenderer* square = Square("Red", Color::Red(), {0, 0}, 0.5f, 0);
+    const auto path = std::filesystem::temp_directory_path() / "bg-render-at-3.png";
+    std::filesystem::remove(path);
+    RequestScreenshot(path.string(), 3);
+    Step(2);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    square->color = Color::Green();
+    Step(1);
+    square->color = Color::Blue();
+    Step(2);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    AssetSource source;
+    source.address = "Shot";
+    source.kind = "texture";
+    source.file = path;
+    source.entry = Json{{"kind", "texture"}, {"pixelsPerUnit", 80}, {"filter", "point"}};
+    std::string error;
+    auto sprite = std::dynamic_pointer_cast<Sprite>(SpriteSheet::LoadTexture(source, error));
+    ASSERT_TRUE(sprite) << error;
+    EXPECT_EQ(sprite->rect.w, 90);
+    EXPECT_EQ(sprite->rect.h, 160);
+    EXPECT_FLOAT_EQ(sprite->size().y, 2.0f);
+    EXPECT_TRUE(Near(sprite->texture->GetPixel(45, 80), Color::Green())) << "the picture of frame 3";
+    EXPECT_TRUE(Near(sprite->texture->GetPixel(2, 2), kSky));
+    std::filesystem::remove(path);
+
+    source.file = path;
+    EXPECT_FALSE(SpriteSheet::LoadTexture(source, error));
+    EXPECT_NE(error.find("cannot read the image"), std::string::npos);
+}
+
+TEST_F(HeadlessFrameTest, FlipAndRotationMoveThePicture) {
+    // A sprite whose left half is red and right half blue.
+    std::vector<std::uint32_t> pixels(100 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            pixels[y * 100 + x] = x < 50 ? 0xFFFF0000u : 0xFF0000FFu;
+    auto texture = std::make_shared<Texture>(100, 100, pixels);
+    auto sprite = std::make_shared<Sprite>(texture, PixelRect{0, 0, 100, 100});
+    auto make = [&](const char* name, Vec2 at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetLocalScale({0.4f, 0.4f});
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = sprite;
+        return r;
+    };
+    make("Plain", {0, 0.6f});
+    make("Flipped", {0, 0.0f})->flipX = true;
+    make("Turned", {0, -0.6f})->transform()->SetRotation(90.0f);
+    Step();
+    EXPECT_TRUE(Near(PixelAtWorld({-0.1f, 0.6f}), Color::Red()));
+    EXPECT_TRUE(Near(PixelAtWorld({0.1f, 0.6f}), Color::Blue()));
+    EXPECT_TRUE(Near(PixelAtWorld({-0.1f, 0.0f}), Color::Blue()));
+    EXPECT_TRUE(Near(PixelAtWorld({0.1f, 0.0f}), Color::Red()));
+    // A quarter turn counter-clockwise puts the left (red) half at the bottom.
+    EXPECT_TRUE(Near(PixelAtWorld({0.0f, -0.7f}), Color::Red()));
+    EXPECT_TRUE(Near(PixelAtWorld({0.0f, -0.5f}), Color::Blue()));
+}
+
+TEST_F(HeadlessFrameTest, CameraDrawsIntoRenderTextureForTheUi) {
+    // The reward camera pictures one layer far from the play area; the main camera leaves that layer out.
+    SpriteRenderer* balloon = Square("Balloon", Color::Red(), {100, 0}, 0.5f, 0);
+    balloon->gameObject()->layer = 9;
+    camera->cullingMask = ~(1 << 9);
+    GameObject* rewardGo = GameObject::Create("RewardCamera");
+    rewardGo->transform()->SetPosition({100, 0});
+    Camera* reward = rewardGo->AddComponent<Camera>();
+    reward->orthographicSize = 0.5f;
+    reward->cullingMask = 1 << 9;
+    reward->backgroundColor = Color::Clear();
+    auto picture = std::make_shared<RenderTexture>(32, 32);
+    reward->targetTexture = picture;
+    // A raw image in the UI shows the picture in the top-right corner.
+    overlays.push_back(
+        Painter::AddOverlay(0, [picture](Painter& p) { p.DrawTexture(*picture, Rect(58, 128, 32, 32)); }));
+    Step();
+
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(picture->ReadPixels(pixels));
+    EXPECT_TRUE(Near(pixels[16 * 32 + 16], Color::Red()));
+    EXPECT_EQ(pixels[1 * 32 + 1] >> 24, 0u) << "cleared to transparent around the balloon";
+    EXPECT_TRUE(Near(Pixel(74, 144), Color::Red())) << "the raw image shows the picture";
+    EXPECT_TRUE(Near(Pixel(60, 130), kSky)) << "transparent parts of the picture show what is below";
+}
+
+TEST_F(HeadlessFrameTest, ClipRectanglesNest) {
+    overlays.push_back(Painter::AddOverlay(0, [](Painter& p) {
+        p.PushClip({0, 0, 30, 30});
+        p.PushClip({10, 10, 40, 40}); // narrowed to 10..30
+        p.FillRect({0, 0, 90, 160}, Color::Green());
+        p.PopClip();
+        p.FillRect({0, 0, 5, 5}, Color::White());
+        // Left pushed on purpose: the next overlay must not inherit it.
+        p.PushClip({0, 0, 1, 1});
+    }));
+    overlays.push_back(Painter::AddOverlay(1, [](Painter& p) {
+        p.FillRect({80, 150, 10, 10}, Color::Red());
+    }));
+    Step();
+    EXPECT_TRUE(Near(Pixel(20, 20), Color::Green()));
+    EXPECT_TRUE(Near(Pixel(35, 35), kSky));
+    EXPECT_TRUE(Near(Pixel(5, 25), kSky));
+    EXPECT_TRUE(Near(Pixel(2, 2), Color::White()));
+    EXPECT_TRUE(Near(Pixel(85, 155), Color::Red()));
+}
+
+TEST_F(HeadlessFrameTest, WorldTextDrawsInkInsideItsBounds) {
+    GameObject* go = GameObject::Create("Label");
+    auto* text = go->AddComponent<TextMesh>();
+    text->text = "<b>88</b>";
+    text->fontSize = 0.5f;
+    text->color = Color::White();
+    Step();
+    if (text->TextSize().x <= 0.0f)
+        GTEST_SKIP() << "the DejaVu fonts are not installed";
+    Rect b = text->bounds();
+    EXPECT_NEAR(b.Center().x, 0.0f, 0.05f);
+    EXPECT_NEAR(b.Center().y, 0.0f, 0.05f);
+    EXPECT_GT(b.h, 0.45f);
+    int ink = 0, outside = 0;
+    Capture();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool white = Near(Pixel(x, y), Color::White(), 40);
+            Vec2 w = camera->ScreenToWorldPoint({x + 0.5f, y + 0.5f});
+            if (white && b.Contains(w))
+                ++ink;
+            if (white && !b.Contains(w))
+                ++outside;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace

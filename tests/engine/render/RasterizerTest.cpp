@@ -1,0 +1,213 @@
+#include "engine/render/Rasterizer.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteSheet.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+Shape Circle(Vec2 c, float r, Color fill) {
+    Shape s;
+    s.kind = Shape::Kind::Circle;
+    s.center = c;
+    s.radius = {r, r};
+    s.fill = Paint::Solid(fill);
+    return s;
+}
+
+TEST(Rasterizer, CircleIsSolidInsideClearOutsideAndSmoothOnTheEdge) {
+    Rasterizer r(64, 64);
+    r.Draw(Circle({32, 32}, 30, Color::Red()));
+    Color centre = r.PixelAt(32, 32);
+    EXPECT_FLOAT_EQ(centre.a, 1.0f);
+    EXPECT_FLOAT_EQ(centre.r, 1.0f);
+    EXPECT_FLOAT_EQ(centre.g, 0.0f);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+        EXPECT_EQ(r.PixelAt(x, y).a, 0.0f);
+    // The edge pixel straddling the circle (its centre 0.5 px inside) is partly covered.
+    float edge = r.PixelAt(61, 32).a;
+    EXPECT_GT(edge, 0.2f);
+    EXPECT_LT(edge, 1.0f);
+    // Texture rows run from the top: the canvas's bottom row is the last one.
+    auto argb = r.ToARGB();
+    EXPECT_EQ(argb[32 * 64 + 32], 0xFFFF0000u);
+    EXPECT_EQ(argb[0] >> 24, 0u);
+}
+
+TEST(Rasterizer, LinearGradientRunsFromStartToEnd) {
+    Rasterizer r(10, 100);
+    Shape s;
+    s.kind = Shape::Kind::Rect;
+    s.center = {5, 50};
+    s.radius = {5, 50};
+    s.fill.kind = Paint::Kind::Linear;
+    s.fill.start = {0, 0};
+    s.fill.end = {0, 100};
+    s.fill.stops = {{0.0f, Color::Black()}, {1.0f, Color::White()}};
+    r.Draw(s);
+    EXPECT_NEAR(r.PixelAt(5, 0).r, 0.005f, 0.01f);
+    EXPECT_NEAR(r.PixelAt(5, 99).r, 0.995f, 0.01f);
+    EXPECT_NEAR(r.PixelAt(5, 50).r, 0.505f, 0.01f);
+    EXPECT_FLOAT_EQ(r.PixelAt(5, 50).a, 1.0f);
+}
+
+TEST(Rasterizer, RadialGradientAndStopsBetween) {
+    Paint p;
+    p.kind = Paint::Kind::Radial;
+    p.start = {0, 0};
+    p.radius = 10;
+    p.stops = {{0.0f, Color::Red()}, {0.5f, Color::Green()}, {1.0f, Color::Blue()}};
+    EXPECT_EQ(p.At({0, 0}), Color::Red());
+    EXPECT_EQ(p.At({5, 0}), Color::Green());
+    EXPECT_EQ(p.At({0, -30}), Color::Blue());
+    Color quarter = p.At({2.5f, 0});
+    EXPECT_NEAR(quarter.r, 0.5f, 1e-4f);
+    EXPECT_NEAR(quarter.g, 0.5f, 1e-4f);
+}
+
+TEST(Rasterizer, DistancesOfTheShapes) {
+    struct Case {
+        const char* what;
+        Shape shape;
+        Vec2 point;
+        float distance;
+    };
+    Shape rounded;
+    rounded.kind = Shape::Kind::Rect;
+    rounded.center = {0, 0};
+    rounded.radius = {10, 5};
+    rounded.cornerRadius = 5;
+    Shape ellipse;
+    ellipse.kind = Shape::Kind::Ellipse;
+    ellipse.center = {0, 0};
+    ellipse.radius = {20, 10};
+    Shape square;
+    square.kind = Shape::Kind::Polygon;
+    square.points = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Shape clockwise = square;
+    clockwise.points = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    Shape line;
+    line.kind = Shape::Kind::Polyline;
+    line.points = {{0, 0}, {10, 0}};
+    Shape turned = rounded;
+    turned.rotation = 90;
+    const Case cases[] = {
+        {"circle outside", Circle({0, 0}, 5, Color::White()), {8, 0}, 3},
+        {"circle inside", Circle({0, 0}, 5, Color::White()), {1, 0}, -4},
+        {"rounded rect side", rounded, {12, 0}, 2},
+        {"rounded rect corner", rounded, {10, 5}, 5 * 1.41421356f - 5},
+        {"ellipse on its long axis", ellipse, {25, 0}, 5},
+        {"ellipse on its short axis", ellipse, {0, 4}, -6},
+        {"polygon inside", square, {5, 5}, -5},
+        {"polygon outside", square, {15, 5}, 5},
+        {"polygon wound the other way", clockwise, {5, 2}, -2},
+        {"line beside", line, {5, 3}, 3},
+        {"line past its end", line, {13, 4}, 5},
+        {"rotated rect", turned, {0, 12}, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Rasterizer::Distance(c.shape, c.point), c.distance, 0.05f) << c.what;
+}
+
+TEST(Rasterizer, ShadowEraseAndAtop) {
+    Rasterizer r(40, 40);
+    Shape body = Circle({20, 24}, 10, Color::White());
+    body.shadow = true;
+    body.shadowOffset = {0, -8};
+    body.shadowBlur = 2;
+    body.shadowColor = Color(0, 0, 0, 0.5f);
+    r.Draw(body);
+    // Below the circle the offset shadow shows; the circle itself stays white.
+    Color under = r.PixelAt(20, 10);
+    EXPECT_NEAR(under.a, 0.5f, 0.1f);
+    EXPECT_NEAR(under.r, 0.0f, 1e-3f);
+    EXPECT_EQ(r.PixelAt(20, 24), Color::White());
+    // A highlight painted atop keeps the alpha below it and paints nothing outside.
+    Shape shine = Circle({30, 24}, 6, Color::Red());
+    shine.blend = LayerBlend::Atop;
+    r.Draw(shine);
+    EXPECT_EQ(r.PixelAt(28, 24).a, 1.0f);
+    EXPECT_NEAR(r.PixelAt(28, 24).r, 1.0f, 1e-3f);
+    EXPECT_NEAR(r.PixelAt(28, 24).g, 0.0f, 1e-3f);
+    EXPECT_EQ(r.PixelAt(34, 24).a, 0.0f);
+    // Erase cuts a hole.
+    Shape hole = Circle({20, 24}, 3, Color::White());
+    hole.blend = LayerBlend::Erase;
+    r.Draw(hole);
+    EXPECT_EQ(r.PixelAt(20, 24).a, 0.0f);
+}
+
+TEST(SpriteSheet, DescriptionWithTemplatesPacksNamedSprites) {
+    Json doc = Json::parse(R"({
+        "pixelsPerUnit": 50,
+        "templates": {"dot": {"size": [20, 20], "pivot": [0.5, 0],
+                              "layers": [{"shape": "circle", "center": [10, 10], "radius": 9, "fill": "$c"}]}},
+        "sprites": {
+            "Red": {"template": "dot", "vars": {"c": "#FF0000"}},
+            "Blue": {"template": "dot", "vars": {"c": "#0000FF"}, "pixelsPerUnit": 20},
+            "Bar": {"size": [60, 10], "border": [4, 2, 4, 2],
+                    "layers": [{"shape": "rect", "rect": [0, 0, 60, 10], "radius": 3, "fill": "#00FF00"}]}
+        }})");
+    std::string error;
+    auto sheet = SpriteSheet::FromJson(doc, "test.json", error);
+    ASSERT_TRUE(sheet) << error;
+    EXPECT_EQ(sheet->names, (std::vector<std::string>{"Red", "Blue", "Bar"}));
+    SpritePtr red = sheet->Find("Red");
+    SpritePtr blue = std::dynamic_pointer_cast<Sprite>(sheet->GetSubAsset("Blue"));
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(red->texture, blue->texture);
+    EXPECT_FLOAT_EQ(red->size().x, 0.4f);
+    EXPECT_FLOAT_EQ(blue->size().x, 1.0f);
+    EXPECT_EQ(red->pivot.y, 0.0f);
+    EXPECT_FLOAT_EQ(sheet->Find("Bar")->border.left, 4.0f);
+    auto centre = [&](const SpritePtr& s) {
+        return s->texture->GetPixel(s->rect.x + s->rect.w / 2, s->rect.y + s->rect.h / 2);
+    };
+    EXPECT_EQ(centre(red), 0xFFFF0000u);
+    EXPECT_EQ(centre(blue), 0xFF0000FFu);
+    EXPECT_EQ(sheet->GetSubAsset("Missing"), nullptr);
+    // Sprites never overlap in the packed texture.
+    const PixelRect a = red->rect, b = blue->rect, c = sheet->Find("Bar")->rect;
+    auto apart = [](PixelRect p, PixelRect q) {
+        return p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+    };
+    EXPECT_TRUE(apart(a, b) && apart(a, c) && apart(b, c));
+}
+
+TEST(SpriteSheet, BadPartsAreReportedAndSkipped) {
+    struct Case {
+        const char* json;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "hexagon"}]}, "B": {"size": [4, 4]}}})",
+         "sprite 'A', layers[0]: unknown shape \"hexagon\""},
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4]}]}, "B": {"size": [4, 4]}}})",
+         "\"circle\" needs \"radius\""},
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4], "radius": 2, "fill": "red"}]}, "B": {"size": [4, 4]}}})",
+         "fill: expected a colour"},
+        {R"({"sprites": {"A": {"size": [0, 8]}, "B": {"size": [4, 4]}}})", "sprite 'A': \"size\" must be"},
+        {R"({"sprites": {"A": {"template": "nope"}, "B": {"size": [4, 4]}}})", "no template named"},
+        {R"({"templates": {"t": {"size": [4, 4], "layers": [{"shape": "circle", "center": [2, 2], "radius": 1, "fill": "$c"}]}},
+             "sprites": {"A": {"template": "t"}, "B": {"size": [4, 4]}}})",
+         "no value for the template variable \"$c\""},
+        {R"({"sprites": {"A[1]": {"size": [4, 4]}, "B": {"size": [4, 4]}}})",
+         "may not be empty or hold brackets"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::string error;
+        auto sheet = SpriteSheet::FromJson(Json::parse(c.json), "bad.json", error);
+        ASSERT_TRUE(sheet) << c.json << ": " << error;
+        EXPECT_TRUE(sheet->Find("B")) << c.json;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.json;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json")) << c.json;
+    }
+    std::string error;
+    EXPECT_FALSE(SpriteSheet::FromJson(Json::parse(R"({"sprites": {}})"), "empty.json", error));
+    EXPECT_NE(error.find("at least one sprite"), std::string::npos);
+}
+
+} // namespace

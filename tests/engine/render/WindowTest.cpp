@@ -1,0 +1,79 @@
+#include "RenderTestSupport.h"
+
+#include "engine/render/Painter.h"
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+using namespace eng;
+
+namespace {
+
+/// SDL's dummy video driver opens windows without a display, so the window path runs on any machine.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        RenderDevice::WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        std::string error;
+        device = RenderDevice::CreateWindowed(options, error);
+        if (!device)
+            GTEST_SKIP() << "no window possible here: " << error;
+    }
+    void TearDown() override {
+        device.reset();
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    void Resize(int w, int h) {
+        SDL_SetWindowSize(device->window(), w, h);
+        device->BeginFrame();
+    }
+
+    std::unique_ptr<RenderDevice> device;
+};
+
+TEST_F(WindowTest, WiderOrTallerWindowsAreLetterboxed) {
+    EXPECT_EQ(device->width(), 540);
+    EXPECT_EQ(device->height(), 960);
+    EXPECT_FALSE(device->headless());
+
+    Resize(1080, 960);
+    EXPECT_EQ(device->width(), 540);
+    EXPECT_EQ(device->height(), 960);
+    EXPECT_FLOAT_EQ(device->Letterbox().x, 270.0f);
+    Vec2 topLeft = device->WindowToScreen({270, 0});
+    EXPECT_FLOAT_EQ(topLeft.x, 0.0f);
+    EXPECT_FLOAT_EQ(topLeft.y, 960.0f);
+    Vec2 inBar = device->WindowToScreen({100, 480});
+    EXPECT_LT(inBar.x, 0.0f) << "points in the black bars fall outside the screen";
+
+    // A larger window draws the screen at its full size, still 9:16.
+    Resize(1080, 2400);
+    EXPECT_EQ(device->width(), 1080);
+    EXPECT_EQ(device->height(), 1920);
+    EXPECT_FLOAT_EQ(device->Letterbox().y, 240.0f);
+    Vec2 bottomRight = device->WindowToScreen({1080, 240 + 1920});
+    EXPECT_FLOAT_EQ(bottomRight.x, 1080.0f);
+    EXPECT_FLOAT_EQ(bottomRight.y, 0.0f);
+    EXPECT_EQ(Screen::width(), 1080);
+}
+
+TEST_F(WindowTest, FrameIsDrawnPresentedAndReadable) {
+    int overlay = Painter::AddOverlay(0, [](Painter& p) { p.FillRect({0, 0, 540, 480}, Color::Red()); });
+    RenderSystem::RenderFrame(*device);
+    Painter::RemoveOverlay(overlay);
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadScreen(pixels, w, h));
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    EXPECT_TRUE(rendertest::Near(pixels[900 * 540 + 10], Color::Red()))
+        << "the lower half (rows from the top)";
+    EXPECT_TRUE(rendertest::Near(pixels[10 * 540 + 10], Color::Black())) << "no camera: cleared to black";
+}
+
+} // namespace

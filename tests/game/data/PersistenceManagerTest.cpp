@@ -1,0 +1,208 @@
+#include "TempFolder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/Scripts/DataPersistence/DataPersistenceManager.h"
+#include "game/Scripts/DataPersistence/DateValue.h"
+#include "game/Scripts/DataPersistence/FileDataHandler.h"
+#include "game/Scripts/Game/UserInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PersistenceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Time::Reset();
+        UserInfo::Instance().LoadData(GameData{}); // the one profile starts fresh for every test
+    }
+    void TearDown() override { eng::Time::Reset(); }
+
+    // A manager with the shipped settings, writing to the test's own data folder.
+    DataPersistenceManager* MakeManager(const std::string& settings = "settings/persistence.json") {
+        auto* manager =
+            eng::GameObject::Create("DataPersistenceManager")->AddComponent<DataPersistenceManager>();
+        manager->dataDirPath = data.String();
+        manager->settingsFile = settings;
+        return manager;
+    }
+    GameData Stored(const std::string& profile, bool scrambled = true) {
+        FileDataHandler reader(data.String(), "data.game", scrambled);
+        auto record = reader.Load(profile, false);
+        return record ? *record : GameData{};
+    }
+    bool HasFile(const std::string& profile) const { return fs::exists(data.Path() / profile / "data.game"); }
+
+    testfs::TempFolder data;
+    eng::Engine engine;
+};
+
+} // namespace
+
+TEST_F(PersistenceManagerTest, AFreshInstallWritesTheDefaultProfileAtOnce) {
+    eng::LogCapture log;
+    DataPersistenceManager* manager = MakeManager();
+    manager->Initialize();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "DataPersistence Init"));
+    EXPECT_EQ(manager->SelectedProfileId(), "default");
+    ASSERT_TRUE(HasFile("default"));
+    EXPECT_TRUE(fs::exists(data.Path() / "default" / "data.game.bak"));
+    const GameData stored = Stored("default");
+    EXPECT_LT(stored.lastUpdated, 0);
+    EXPECT_GT(stored.lastSaveTime, 1.7e9);
+    GameData expected;
+    expected.lastUpdated = stored.lastUpdated;
+    expected.lastSaveTime = stored.lastSaveTime;
+    EXPECT_EQ(stored, expected); // a fresh profile
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+TEST_F(PersistenceManagerTest, TheOverrideWritesTheTestProfile) {
+    DataPersistenceManager* manager = MakeManager();
+    manager->overrideSelectedProfileId = true;
+    manager->settingsFile = "";
+    manager->fileName = "data.game";
+    manager->initializeDataIfNull = true;
+    eng::LogCapture log;
+    manager->Initialize();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Overrode selected profile id with test id: test"));
+    EXPECT_TRUE(HasFile("test"));
+    EXPECT_TRUE(fs::exists(data.Path() / "test" / "data.game.bak"));
+}
+
+TEST_F(PersistenceManagerTest, WithoutInitialiseIfNoneNothingIsEverSaved) {
+    DataPersistenceManager* manager = MakeManager("");
+    manager->fileName = "data.game";
+    manager->autoSaveTimeSeconds = 1;
+    eng::LogCapture log;
+    manager->Initialize();
+    engine.Pause(true);
+    engine.Pause(false);
+    engine.StepFrames(200);
+    EXPECT_FALSE(HasFile("default"));
+    int noData = 0;
+    for (const auto& e : log.Entries())
+        if (e.message == "No data was found. A New Game needs to be started before data can be loaded.")
+            ++noData;
+    EXPECT_EQ(noData, 1);
+    EXPECT_FALSE(log.Contains("Auto Saved Game")); // nothing was saved, so nothing says so
+}
+
+TEST_F(PersistenceManagerTest, TheMostRecentProfileIsLoadedAndSavedTo) {
+    FileDataHandler writer(data.String(), "data.game", true);
+    GameData older, newer;
+    older.resources["RE001"] = 10;
+    older.lastUpdated =
+        DateValue::FromTimePoint(std::chrono::system_clock::time_point(std::chrono::hours(480000)));
+    newer.resources["RE001"] = 99;
+    newer.lastUpdated =
+        DateValue::FromTimePoint(std::chrono::system_clock::time_point(std::chrono::hours(480001)));
+    ASSERT_TRUE(writer.Save(newer, "aaa"));
+    ASSERT_TRUE(writer.Save(older, "bbb"));
+
+    DataPersistenceManager* manager = MakeManager();
+    manager->Initialize();
+    EXPECT_EQ(manager->SelectedProfileId(), "aaa");
+    EXPECT_EQ(UserInfo::Instance().GetResource("RE001"), 99);
+    UserInfo::Instance().AddResource("RE001", 1);
+    engine.Quit();
+    EXPECT_EQ(Stored("aaa").resources.find("RE001")->second, 100);
+    EXPECT_EQ(Stored("bbb").resources.find("RE001")->second, 10);
+}
+
+TEST_F(PersistenceManagerTest, AutoSaveRunsOnGameTimeAndSaysSoOnlyWhenItSaved) {
+    DataPersistenceManager* manager = MakeManager();
+    manager->Initialize();
+    manager->autoSaveTimeSeconds = 1; // read afresh for the next wait
+    engine.StepFrames(70);            // the first wait was the shipped 60 s
+    UserInfo::Instance().IncreaseInterAdsCounter(5);
+
+    eng::LogCapture log;
+    eng::Time::SetTimeScale(0); // a paused run: game time stands still
+    engine.StepFrames(60 * 65 + 10);
+    EXPECT_EQ(Stored("default").interCounter, 0);
+    EXPECT_FALSE(log.Contains("Auto Saved Game"));
+
+    eng::Time::SetTimeScale(1);
+    engine.StepFrames(60 * 65);
+    EXPECT_EQ(Stored("default").interCounter, 5);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Auto Saved Game"));
+
+    // Later saves keep coming every period.
+    UserInfo::Instance().IncreaseInterAdsCounter(1);
+    engine.StepFrames(70);
+    EXPECT_EQ(Stored("default").interCounter, 6);
+}
+
+TEST_F(PersistenceManagerTest, PauseResumeAndQuitSave) {
+    DataPersistenceManager* manager = MakeManager();
+    manager->Initialize();
+    int expected = 0;
+    for (int step = 0; step < 3; ++step) {
+        UserInfo::Instance().IncreaseShowHomeNumber();
+        ++expected;
+        if (step == 0)
+            engine.Pause(true);
+        if (step == 1)
+            engine.Pause(false);
+        if (step == 2)
+            engine.Quit();
+        EXPECT_EQ(Stored("default").showHomeCounter, expected) << step;
+    }
+}
+
+TEST_F(PersistenceManagerTest, ASettingsFileSetsTheKnownKeysAndReportsTheRest) {
+    DataPersistenceManager* manager = MakeManager("");
+    testfs::WriteFile(data.Path() / "settings.json",
+                      R"({"fileName": "profile.sav", "useEncryption": "yes", "autoSaveTimeSeconds": 0,)"
+                      R"( "initializeDataIfNull": true, "colour": "red", "testSelectedProfileId": "../up"})");
+    eng::LogCapture log;
+    EXPECT_FALSE(manager->LoadSettings(data.Path() / "settings.json"));
+    EXPECT_EQ(manager->fileName, "profile.sav");
+    EXPECT_TRUE(manager->initializeDataIfNull);
+    EXPECT_FALSE(manager->useEncryption);
+    EXPECT_FLOAT_EQ(manager->autoSaveTimeSeconds, 60.0f);
+    EXPECT_EQ(manager->testSelectedProfileId, "test");
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"useEncryption\" must be true or false"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "\"autoSaveTimeSeconds\" must be a number of seconds"));
+    EXPECT_TRUE(
+        log.Contains(eng::LogLevel::Error, "\"testSelectedProfileId\" must be one file or folder name"));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "unknown key \"colour\""));
+}
+
+TEST_F(PersistenceManagerTest, ADamagedSaveWithoutBackupStartsOverAndKeepsTheDamagedFile) {
+    testfs::WriteFile(data.Path() / "default" / "data.game", "not a save");
+    DataPersistenceManager* manager = MakeManager();
+    eng::LogCapture log;
+    manager->Initialize();
+    EXPECT_TRUE(manager->HasGameData());
+    EXPECT_EQ(testfs::ReadFile(data.Path() / "default" / "data.game.damaged"), "not a save");
+    EXPECT_EQ(Stored("default").highestLevel, "LVL001");
+}
+
+TEST_F(PersistenceManagerTest, DeletingTheTestProfileKeepsTheProfileInMemory) {
+    DataPersistenceManager* manager = MakeManager();
+    manager->overrideSelectedProfileId = true;
+    manager->settingsFile = "";
+    manager->fileName = "data.game";
+    manager->initializeDataIfNull = true;
+    manager->Initialize();
+    UserInfo::Instance().SetResource("RE001", 7);
+    eng::LogCapture log;
+    manager->DeleteData();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Deleted data"));
+    EXPECT_FALSE(fs::exists(data.Path() / "test"));
+    EXPECT_TRUE(fs::exists(data.Path()));
+    manager->DeleteData();
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
+                             "Tried to delete profile data, but data was not found at path: "));
+    engine.Pause(true); // the next save writes it again
+    EXPECT_EQ(Stored("test", false).resources.find("RE001")->second, 7);
+}
