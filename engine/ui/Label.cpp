@@ -1,0 +1,44 @@
+#include "engine/ui/Label.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/UILayout.h"
+
+namespace eng {
+
+Label::Label() {
+    // Text blocks nothing by default: a caption on a button leaves the press to the button's image.
+    raycastTarget = false;
+}
+
+void Label::Populate(UIDrawList& out, const UINode& node) const {
+    if (text.empty())
+        return;
+    UIDrawCommand cmd = MakeCommand(UIDrawCommand::Kind::Text, node);
+    if (cmd.color.a <= 0.0f)
+        return;
+    cmd.text = text;
+    cmd.fontSize = fontSize;
+    cmd.alignment = alignment;
+    cmd.richText = richText;
+    cmd.wrap = wrap;
+    cmd.bold = bold;
+    cmd.lineSpacing = lineSpacing;
+    cmd.inlineSprites.assign(sprites.begin(), sprites.end());
+    out.commands.push_back(std::move(cmd));
+}
+
+namespace {
+const bool registered = RegisterComponent<Label>("Label")
+                            .Base("Graphic")
+                            .Field("text", &Label::text)
+                            .Field("fontSize", &Label::fontSize)
+                            .Field("alignment", &Label::alignment)
+                            .Field("richText", &Label::richText)
+                            .Field("wrap", &Label::wrap)
+                            .Field("bold", &Label::bold)
+                            .Field("lineSpacing", &Label::lineSpacing)
+                            .Field("sprites", &Label::sprites)
+                            .Done();
+} // namespace
+
+} // namespace eng

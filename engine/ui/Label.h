@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UITypes.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// Rich text in a UI rectangle: <color=#RRGGBB>..</color>, <size=N>..</size>, <b>..</b>, inline sprites
+/// <sprite=N> (an index into `sprites`) and line breaks, laid out and drawn by the render module's text.
+class Label : public Graphic {
+public:
+    Label();
+
+    /// The text shown (with its tags, when `richText`).
+    std::string text;
+    /// Font size in canvas units.
+    float fontSize = 36.0f;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    /// Break lines to fit the rectangle's width.
+    bool wrap = true;
+    bool bold = false;
+    /// Line height as a multiple of the font's line skip.
+    float lineSpacing = 1.0f;
+    /// The sprites <sprite=N> picks from.
+    std::vector<SpritePtr> sprites;
+
+    void SetText(const std::string& value) { text = value; }
+
+    void Populate(UIDrawList& out, const UINode& node) const override;
+};
+
+} // namespace eng
