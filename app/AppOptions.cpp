@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "engine/ui/SafeArea.h"
+
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -36,6 +38,8 @@ std::string AppUsage() {
            "  --input FILE         Play the scripted input timeline in FILE.\n"
            "  --level ID           Start straight in the level ID (for example LVL001).\n"
            "  --autoplay           Let the built-in player keep the balloon safe.\n"
+           "  --safe-area L,T,R,B  Simulate a screen with insets of L, T, R, B pixels (a notch, a home bar).\n"
+           "  --offline            Act as if the network were unreachable.\n"
            "\n"
            "Flags take their value as the next argument or after '=' (--frames=10).\n"
            "Exit status: 0 on success, 1 when the game cannot start, 2 for a bad command line.\n";
@@ -135,6 +139,15 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
             ok = text(out.inputFile, "a file");
         } else if (name == "--level") {
             ok = text(out.levelId, "a level id");
+        } else if (name == "--offline") {
+            ok = flag(out.offline);
+        } else if (name == "--safe-area") {
+            ok = text(out.safeArea, "four insets L,T,R,B");
+            eng::SafeAreaInsets insets;
+            if (ok && !eng::SafeArea::Parse(out.safeArea, insets)) {
+                error = "--safe-area: '" + out.safeArea + "' is not four non-negative numbers L,T,R,B";
+                ok = false;
+            }
         } else {
             error = "unknown flag '" + std::string(name) + "' (see --help)";
             ok = false;

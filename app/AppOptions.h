@@ -25,6 +25,10 @@ struct AppOptions {
     std::string levelId;
     /// The built-in player protects the balloon by itself.
     bool autoplay = false;
+    /// Simulated safe-area insets "L,T,R,B" in pixels (a phone's notch and home bar); empty for none.
+    std::string safeArea;
+    /// Report the network as unreachable.
+    bool offline = false;
 };
 
 /// Reads the flags (argv[0] is the program). Returns false with a one-line `error` for an unknown flag, a

@@ -1,6 +1,7 @@
 // balloon-guard: the game's one executable. Windowed by default; --headless runs frames at a fixed delta.
 
 #include "app/AppOptions.h"
+#include "app/GameRun.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -53,6 +54,8 @@ int RunWindowed(eng::Engine& engine, const AppOptions& options) {
     long long frame = 0;
     while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
         eng::PumpEvents();
+        // The window may have been resized: touches map onto the game screen's current size.
+        eng::Input::SetScreenSize({static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
         const int rate = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 65;
         const double step = 1.0 / rate;
         engine.Step(step);
@@ -66,6 +69,9 @@ int RunWindowed(eng::Engine& engine, const AppOptions& options) {
             next = now; // far behind (a stall): don't rush to catch up
     }
     engine.Quit();
+    engine.world().Clear();
+    eng::ShutdownUI();
+    eng::ShutdownRender();
     return 0;
 }
 
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
     // Physics first among the content users: prefabs resolve layer names from its settings.
     eng::InitPhysics(engine, contentDir);
     eng::InitInput(engine, {.multiTouchEnabled = true, .scriptFile = options.inputFile});
-    eng::InitPlatform(engine, {.headless = options.headless});
+    eng::InitPlatform(engine, {.headless = options.headless, .offline = options.offline});
     eng::InitAudio(engine, {.headless = options.headless});
     // Headless runs draw only when a screenshot is asked for; cameras and layout still get a screen size.
     if (!options.headless || !options.screenshotFile.empty()) {
@@ -117,8 +123,15 @@ int main(int argc, char** argv) {
         auto* device = eng::RenderDevice::Current();
         return device ? device->WindowToScreen(w) : w;
     });
-    eng::InitUI(engine);
+    eng::UIOptions ui;
+    if (!options.safeArea.empty()) eng::SafeArea::Parse(options.safeArea, ui.safeArea);
+    eng::InitUI(engine, ui);
     engine.world().LoadScene("");
+
+    // A level run (--level, --autoplay) until the home screen exists to start one.
+    GameRun run(options);
+    if (!options.levelId.empty() || options.autoplay)
+        run.Start(engine);
 
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
 }

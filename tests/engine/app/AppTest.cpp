@@ -85,7 +85,8 @@ TEST_F(App, HelpListsEveryFlag) {
     EXPECT_EQ(run.status, 0);
     for (const char* flag :
          {"--help", "--headless", "--frames N", "--data-dir DIR", "--log FILE", "--content-dir DIR",
-          "--seed N", "--screenshot FILE", "--at FRAME", "--input FILE", "--level ID", "--autoplay"})
+          "--seed N", "--screenshot FILE", "--at FRAME", "--input FILE", "--level ID", "--autoplay",
+          "--safe-area L,T,R,B", "--offline"})
         EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
 }
 
@@ -112,6 +113,7 @@ TEST_F(App, ABadCommandLineIsExplainedAndExitsWithTwo) {
         {{"--content-dir", "/nonexistent/content"}, "--content-dir: '/nonexistent/content' is not a folder"},
         {{"--input", "/nonexistent/input.json"}, "--input: no file '/nonexistent/input.json'"},
         {{"--log", "/nonexistent/folder/run.log"}, "--log: cannot open"},
+        {{"--safe-area", "10,20,x,0"}, "--safe-area: '10,20,x,0' is not four"},
     };
     for (const Case& c : cases) {
         const GameRun run = RunGame(c.args);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/math/Vec2.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+class Engine;
+} // namespace eng
+class GameController;
+
+/// The built-in player (--autoplay). It plays through the same touch a player's finger makes: finger 0 goes
+/// down on the protector (so the drag keeps no offset) and moves where the protector should be, injected
+/// into the input module after each frame's game work, so the protector follows one frame later as it
+/// would follow a finger.
+///
+/// Each frame it looks ahead at what could reach the balloon (the obstacles on screen and shooters' shots,
+/// moved along their velocity, gravity or the course's scroll for two seconds), takes the one that would
+/// reach it first (or would bounce off the protector near the balloon), meets it as high as the protector
+/// can get there and strikes it from the column's side, outwards and up, going round it rather than through
+/// it; too late for that, it stands between it and the balloon. A sweeper that can be stopped is touched
+/// while it is off to the side. With nothing coming it collects a booster on screen, else waits above the
+/// balloon. It also taps away the first-run hints and leaves popups with the back key.
+class AutoPlayer {
+public:
+    /// `seed` varies the player's habits, so different seeds play a level differently.
+    AutoPlayer(eng::Engine& engine, std::uint64_t seed);
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    /// What the player decided in the last frame (tools, tests).
+    struct Decision {
+        eng::Vec2 target{};
+        /// "threat", "block" (too late to meet it), "stop sweeper", "booster", "wait", or "" when it did
+        /// not play this frame.
+        std::string reason;
+        /// Seconds until the chosen threat would reach the balloon.
+        float threatTime = 0.0f;
+        /// The chosen threat, for the trace.
+        std::string threatName;
+    };
+    const Decision& LastDecision() const { return decision; }
+
+    /// Seconds ahead the player looks.
+    static constexpr float kLookAhead = 2.0f;
+    /// World units per second the player counts on the protector covering (below its top speed).
+    static constexpr float kReachSpeed = 16.0f;
+    /// Where the protector waits when nothing is coming: this far above the balloon.
+    static constexpr float kWaitHeight = 1.5f;
+
+private:
+    void Think();
+    eng::Vec2 ChooseTarget(GameController& game, eng::Vec2 protectorPos, float protectorRadius);
+    void Press(eng::Vec2 screen);
+    void MoveTo(eng::Vec2 screen);
+    void Lift();
+
+    eng::Engine* engine = nullptr;
+    float waitOffsetX = 0.0f;
+    float waitHeight = kWaitHeight;
+    float reachSpeed = kReachSpeed;
+    float preferredSide = 1.0f;
+    /// BG_AUTOPLAY_TRACE set: every decision goes to the log.
+    bool trace = false;
+    int hook = 0;
+    bool fingerDown = false;
+    eng::Vec2 fingerScreen{};
+    double lastBackPress = -10.0;
+    Decision decision;
+    /// Where each moving obstacle was in the last frame, to tell how fast tweened ones move.
+    std::unordered_map<const void*, eng::Vec2> lastPositions;
+    std::unordered_map<const void*, eng::Vec2> currentPositions;
+};

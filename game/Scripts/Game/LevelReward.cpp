@@ -1,0 +1,8 @@
+#include "game/Scripts/Game/LevelReward.h"
+
+namespace {
+const bool declared = eng::DeclareStruct<LevelReward>()
+                          .Field("coin", &LevelReward::coin)
+                          .Field("gift", &LevelReward::gift)
+                          .Done();
+} // namespace

@@ -1,0 +1,5 @@
+#include "game/Scripts/Game/Obstacle/ObstView.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+static const bool registered = eng::RegisterComponent<ObstView>("ObstView").Done();

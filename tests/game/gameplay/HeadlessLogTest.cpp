@@ -1,0 +1,72 @@
+// The executable's headless event log: what a run prints on stdout, checked from outside as a tool would.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Executable() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "balloon-guard";
+}
+
+/// Runs the game and returns its stdout only (stderr is the log).
+std::string RunGame(const std::string& args, int& status) {
+    const std::string command = "'" + Executable().string() + "' " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buffer;
+    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), n);
+    const int raw = ::pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+TEST(HeadlessLog, EveryLineIsOneEventWithItsFrame) {
+    if (!fs::exists(Executable()))
+        GTEST_SKIP() << Executable() << " is not built";
+    const fs::path data = fs::temp_directory_path() / ("bg-headless-log-" + std::to_string(::getpid()));
+    int status = -1;
+    const std::string out = RunGame(
+        "--headless --level LVL001 --autoplay --seed 4 --frames 900 --data-dir '" + data.string() + "'",
+        status);
+    fs::remove_all(data);
+    ASSERT_EQ(status, 0);
+
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out);
+    long long lastFrame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(event.is_discarded()) << "not JSON";
+        ASSERT_TRUE(event.contains("frame") && event.contains("event"));
+        EXPECT_GE(event["frame"].get<long long>(), lastFrame); // in frame order
+        lastFrame = event["frame"].get<long long>();
+        events.push_back(event);
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["event"], "level_start");
+    EXPECT_EQ(events.front()["level"], "LVL001");
+    bool leftTheStart = false;
+    for (const auto& e : events)
+        leftTheStart = leftTheStart || (e["event"] == "stage_passed" && e["to"] == "LVL001");
+    EXPECT_TRUE(leftTheStart); // the player dismissed the first hint and the course ran
+}
+
+} // namespace
