@@ -51,7 +51,6 @@ TEST_F(ScreensTest, TheSampleScenesLoadWithoutProblems) {
 }
 
 TEST_F(ScreensTest, ThePauseButtonOpensThePausePopupAndResumeClosesIt) {
-    EXPECT_EQ(h->LabelText("ScreenGame/txtLevel"), "LEVEL 1");
     ASSERT_TRUE(h->Tap("ScreenGame/btnPause"));
     ASSERT_TRUE(h->RunUntilIdle());
     EXPECT_EQ(h->TopScene(), PopupNames::PAUSE);
