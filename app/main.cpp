@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
     eng::InitUI(engine, ui);
     engine.world().LoadScene("");
 
-    // A level run (--level, --autoplay) until the home screen exists to start one.
+    // Until the home screen exists, the window starts a run at once (the profile's highest level unless
+    // --level names one); headless runs play only when asked.
     GameRun run(options);
-    if (!options.levelId.empty() || options.autoplay)
+    if (!options.levelId.empty() || options.autoplay || !options.headless)
         run.Start(engine);
 
     return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
