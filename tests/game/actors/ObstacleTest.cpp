@@ -216,6 +216,17 @@ TEST_F(Shooter, DestroyingTheShooterTakesItsShotsAlong) {
         EXPECT_EQ(s.Get(), nullptr);
 }
 
+TEST_F(Shooter, ShotsGoInTheSameMomentAsTheirShooter) {
+    cannon->fireRate = 0.0f;
+    cannon->Setup();
+    Run(2);
+    std::vector<eng::Handle<Obstacle>> listed = cannon->obstacles;
+    ASSERT_EQ(listed.size(), 2u);
+    eng::DestroyImmediate(cannon->gameObject());
+    for (auto& s : listed)
+        EXPECT_EQ(s.Get(), nullptr) << "a shot outlived its shooter until the end of the frame";
+}
+
 // --- the move -------------------------------------------------------------------------------------------
 
 TEST_F(Obstacles, AMoveMakesItsPassesEachOneWayAndEndlessForMinusOne) {

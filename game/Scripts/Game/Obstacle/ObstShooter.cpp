@@ -9,6 +9,7 @@
 #include "game/Scripts/Game/Obstacle/ProjectileObst.h"
 
 #include <cmath>
+#include <utility>
 
 static const bool registered = eng::RegisterComponent<ObstShooter>("ObstShooter")
                                    .Base("Obstacle")
@@ -87,8 +88,11 @@ void ObstShooter::UpdateSpawnedObst() {
 }
 
 void ObstShooter::OnDestroy() {
-    for (auto& entry : obstacles)
-        if (Obstacle* projectile = entry.Get())
-            eng::Destroy(projectile->gameObject());
+    // The shots go with the cannon at once, not at the end of the frame: a bomb or a visibility test later
+    // in the same frame must not find shots whose shooter is already gone.
+    const std::vector<eng::Handle<Obstacle>> fired = std::move(obstacles);
     obstacles.clear();
+    for (const auto& entry : fired)
+        if (Obstacle* projectile = entry.Get())
+            eng::DestroyImmediate(projectile->gameObject());
 }
