@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/math/Affine2.h"
 #include "engine/math/Mathf.h"
 
 #include <cmath>
@@ -10,56 +11,13 @@ namespace eng {
 
 namespace {
 
-// A 2D affine map: [a c tx; b d ty].
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+// Maps with a smaller |determinant| have no usable inverse: a point maps to itself instead.
+constexpr float kMinDeterminant = 1e-12f;
 
-    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Vec2 ApplyDir(Vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
-    Affine operator*(const Affine& o) const {
-        Affine r;
-        r.a = a * o.a + c * o.b;
-        r.b = b * o.a + d * o.b;
-        r.c = a * o.c + c * o.d;
-        r.d = b * o.c + d * o.d;
-        r.tx = a * o.tx + c * o.ty + tx;
-        r.ty = b * o.tx + d * o.ty + ty;
-        return r;
-    }
-    Affine Inverse() const {
-        float det = a * d - b * c;
-        Affine r;
-        if (std::fabs(det) < 1e-12f)
-            return r;
-        float inv = 1.0f / det;
-        r.a = d * inv;
-        r.b = -b * inv;
-        r.c = -c * inv;
-        r.d = a * inv;
-        r.tx = -(r.a * tx + r.c * ty);
-        r.ty = -(r.b * tx + r.d * ty);
-        return r;
-    }
-};
-
-Affine LocalMatrix(Vec2 pos, float rotDeg, Vec2 scale) {
-    float rad = rotDeg * Mathf::Deg2Rad;
-    float cs = std::cos(rad);
-    float sn = std::sin(rad);
-    Affine m;
-    m.a = cs * scale.x;
-    m.b = sn * scale.x;
-    m.c = -sn * scale.y;
-    m.d = cs * scale.y;
-    m.tx = pos.x;
-    m.ty = pos.y;
-    return m;
-}
-
-Affine WorldMatrix(const Transform* t) {
-    Affine m = LocalMatrix(t->localPosition(), t->localRotation(), t->localScale());
+Affine2 WorldMatrix(const Transform* t) {
+    Affine2 m = Affine2::TRS(t->localPosition(), t->localRotation(), t->localScale());
     for (const Transform* p = t->parent(); p; p = p->parent())
-        m = LocalMatrix(p->localPosition(), p->localRotation(), p->localScale()) * m;
+        m = Affine2::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
     return m;
 }
 
@@ -217,7 +175,7 @@ Vec2 Transform::TransformPoint(Vec2 local) const {
     return WorldMatrix(this).Apply(local);
 }
 Vec2 Transform::InverseTransformPoint(Vec2 world) const {
-    return WorldMatrix(this).Inverse().Apply(world);
+    return WorldMatrix(this).Inverse(kMinDeterminant).Apply(world);
 }
 Vec2 Transform::TransformDirection(Vec2 local) const {
     float rad = rotation() * Mathf::Deg2Rad;

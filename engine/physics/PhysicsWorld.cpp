@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/math/Affine2.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -30,27 +31,9 @@ Vec2 FromB2(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
-// World poses of transforms, as Transform computes them, without a sine and cosine for every level that is
-// not rotated (a stage stack is several levels deep and none of them turns).
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine Inverse() const {
-        float det = a * d - b * c;
-        Affine r;
-        if (std::fabs(det) < 1e-12f)
-            return r;
-        float inv = 1.0f / det;
-        r.a = d * inv;
-        r.b = -b * inv;
-        r.c = -c * inv;
-        r.d = a * inv;
-        r.tx = -(r.a * tx + r.c * ty);
-        r.ty = -(r.b * tx + r.d * ty);
-        return r;
-    }
-};
+// World poses of transforms, as Transform computes them (and with the same degenerate-map limit), without a
+// sine and cosine for every level that is not rotated (a stage stack is several levels deep and none turns).
+constexpr float kMinDeterminant = 1e-12f;
 
 /// Applies one level's local pose to a point of its child space.
 Vec2 ApplyLocal(const Transform* t, Vec2 v) {
@@ -97,12 +80,12 @@ Vec2 WorldPose(const Transform* t, float& degrees, unsigned& key) {
     return v;
 }
 
-Affine WorldAffine(const Transform* t) {
-    Affine m;
+Affine2 WorldAffine(const Transform* t) {
+    Affine2 m;
     for (; t; t = ParentOf(t)) {
         Vec2 p = t->localPosition(), s = t->localScale();
         float r = t->localRotation();
-        Affine n;
+        Affine2 n;
         if (r == 0.0f) {
             n.a = s.x * m.a;
             n.c = s.x * m.c;
@@ -128,7 +111,7 @@ Affine WorldAffine(const Transform* t) {
 /// Sets a transform's world position and rotation (degrees) through its local pose.
 void SetWorldPose(Transform* t, Vec2 position, float degrees, bool rotate) {
     const Transform* parent = t->parent();
-    t->SetLocalPosition(parent ? WorldAffine(parent).Inverse().Apply(position) : position);
+    t->SetLocalPosition(parent ? WorldAffine(parent).Inverse(kMinDeterminant).Apply(position) : position);
     if (rotate)
         t->SetLocalRotation(parent ? degrees - parent->rotation() : degrees);
 }
@@ -185,7 +168,7 @@ unsigned ChainKey(const Transform* from, const Transform* bodyTransform) {
 /// The collider's local space mapped into the frame of `frameTransform` (position and rotation only, which
 /// is all a Box2D body has).
 ColliderFrame MakeFrame(const Transform* colliderTransform, const Transform* frameTransform) {
-    Affine m = WorldAffine(colliderTransform);
+    Affine2 m = WorldAffine(colliderTransform);
     Vec2 w0{m.tx, m.ty};
     Vec2 wx{m.a, m.b};
     Vec2 wy{m.c, m.d};

@@ -65,17 +65,9 @@ const Sprite& DefaultDot() {
 
 } // namespace
 
-ParticleEmitter::ParticleEmitter() : rng(nextSeed) {
+ParticleEmitter::ParticleEmitter() : sim(nextSeed) {
     receivesUpdates = true;
     nextSeed += 0x9E3779B97F4A7C15ull;
-}
-
-float ParticleEmitter::NextFloat() {
-    // xorshift64*: quick, and private to this emitter.
-    rng ^= rng >> 12;
-    rng ^= rng << 25;
-    rng ^= rng >> 27;
-    return static_cast<float>((rng * 0x2545F4914F6CDD1Dull) >> 40) / static_cast<float>(1ull << 24);
 }
 
 void ParticleEmitter::Awake() {
@@ -84,80 +76,65 @@ void ParticleEmitter::Awake() {
 }
 
 void ParticleEmitter::Play() {
-    if (playing)
+    if (sim.playing)
         return;
-    playing = true;
-    cycleTime = 0.0f;
-    emitDebt = 0.0f;
+    sim.Restart();
     if (burst > 0)
         Emit(burst);
 }
 
 void ParticleEmitter::Stop(bool clear) {
-    playing = false;
+    sim.playing = false;
     if (clear)
         Clear();
 }
 
 void ParticleEmitter::Clear() {
-    particles.clear();
+    sim.Clear();
 }
 
 void ParticleEmitter::Emit(int count) {
     if (count <= 0)
         return;
-    const int cap = std::max(0, maxParticles);
     Affine2 world = WorldMatrixOf(transform());
-    for (int i = 0; i < count && static_cast<int>(particles.size()) < cap; ++i) {
-        Particle p;
-        float angle = (direction + (NextFloat() - 0.5f) * spread) * Mathf::Deg2Rad;
-        Vec2 dir{std::cos(angle), std::sin(angle)};
-        float r = emitRadius * std::sqrt(NextFloat());
-        float a = NextFloat() * 2.0f * Mathf::PI;
+    for (int i = 0; i < count && sim.HasRoom(maxParticles); ++i) {
+        ParticleSimulation::Particle p;
+        Vec2 dir = sim.ConeDirection(*this);
+        float r = emitRadius * std::sqrt(sim.NextFloat());
+        float a = sim.NextFloat() * 2.0f * Mathf::PI;
         Vec2 offset{std::cos(a) * r, std::sin(a) * r};
-        p.velocity = dir * Range(speed);
-        p.life = std::max(Range(lifetime), 1e-3f);
-        p.spin = Range(angularVelocity);
+        p.velocity = dir * sim.Range(speed);
+        p.life = std::max(sim.Range(lifetime), 1e-3f);
+        p.spin = sim.Range(angularVelocity);
         if (simulationSpace == SimulationSpace::World) {
             p.position = world.Apply({}) + offset;
             p.velocity = world.ApplyVector(dir).Normalized() * p.velocity.Length();
         } else {
             p.position = offset;
         }
-        particles.push_back(p);
+        sim.Add(p);
     }
 }
 
 void ParticleEmitter::Simulate(float dt) {
     if (dt <= 0.0f)
         return;
-    for (auto& p : particles) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
-    }
-    particles.erase(
-        std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.age >= p.life; }),
-        particles.end());
-    if (playing) {
-        cycleTime += dt;
+    sim.Advance(dt, gravity);
+    if (sim.playing) {
+        sim.cycleTime += dt;
         float cycle = duration > 1e-3f ? duration : 1e-3f;
         // Emission stops at the end of a cycle that does not loop.
         float emitting = dt;
-        if (!loop && cycleTime > cycle)
-            emitting = std::max(0.0f, dt - (cycleTime - cycle));
-        emitDebt += std::max(rate, 0.0f) * emitting;
-        int n = static_cast<int>(emitDebt);
-        emitDebt -= static_cast<float>(n);
-        Emit(n);
-        if (cycleTime >= cycle) {
+        if (!loop && sim.cycleTime > cycle)
+            emitting = std::max(0.0f, dt - (sim.cycleTime - cycle));
+        Emit(sim.TakeDue(std::max(rate, 0.0f) * emitting));
+        if (sim.cycleTime >= cycle) {
             if (loop) {
-                cycleTime = std::fmod(cycleTime, cycle);
+                sim.cycleTime = std::fmod(sim.cycleTime, cycle);
                 if (burst > 0)
                     Emit(burst);
             } else {
-                playing = false;
+                sim.playing = false;
             }
         }
     }
@@ -171,11 +148,11 @@ void ParticleEmitter::Update() {
 
 Rect ParticleEmitter::bounds() const {
     Affine2 world = WorldMatrixOf(transform());
-    if (particles.empty())
+    if (sim.count() == 0)
         return Rect::FromMinMax(world.Apply({}), world.Apply({}));
     float grow = std::max(startSize, endSize) * 0.75f;
     Vec2 mn{1e30f, 1e30f}, mx{-1e30f, -1e30f};
-    for (const auto& p : particles) {
+    for (const auto& p : sim.particles()) {
         Vec2 q = simulationSpace == SimulationSpace::World ? p.position : world.Apply(p.position);
         mn = {std::min(mn.x, q.x), std::min(mn.y, q.y)};
         mx = {std::max(mx.x, q.x), std::max(mx.y, q.y)};
@@ -186,7 +163,7 @@ Rect ParticleEmitter::bounds() const {
 }
 
 void ParticleEmitter::Render(RenderContext& ctx) {
-    if (particles.empty())
+    if (sim.count() == 0)
         return;
     const Sprite& picture = sprite && sprite->texture ? *sprite : DefaultDot();
     const float aspect =
@@ -197,12 +174,12 @@ void ParticleEmitter::Render(RenderContext& ctx) {
     const BlendMode blend = additive || (sharedMaterial && sharedMaterial->shader == ShaderKind::Additive)
                                 ? BlendMode::Additive
                                 : BlendMode::Alpha;
-    for (const auto& p : particles) {
-        float t = p.life > 0.0f ? std::clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
-        float size = startSize + (endSize - startSize) * t;
+    for (const auto& p : sim.particles()) {
+        const auto look = ParticleSimulation::LookOf(*this, p);
+        const float size = look.size;
         if (size <= 0.0f)
             continue;
-        Color c = Color::Lerp(startColor, endColor, t) * tint;
+        Color c = look.color * tint;
         Affine2 quad = base * Affine2::TRS(p.position, p.rotation, {size * aspect, size}) *
                        Affine2::FromRect({-0.5f, -0.5f, 1.0f, 1.0f});
         ctx.painter.DrawSprite(picture, quad, c, blend);

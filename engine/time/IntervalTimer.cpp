@@ -1,13 +1,11 @@
 #include "engine/time/IntervalTimer.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/time/TimeModule.h"
+#include "engine/time/TimerTable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <vector>
 
 namespace eng {
 
@@ -25,19 +23,11 @@ struct IntervalEntry {
     bool ended = false;
 };
 
-struct IntervalState {
-    std::vector<std::unique_ptr<IntervalEntry>> entries;
-    std::uint64_t nextId = 1;
-    int running = 0;
-};
+using IntervalState = detail::TimerTable<IntervalEntry>;
 
 IntervalState& S() {
     static IntervalState* state = new IntervalState();
     return *state;
-}
-
-double Now(bool realTime) {
-    return realTime ? Time::unscaledTime() : Time::time();
 }
 
 bool Running(const IntervalEntry& e) {
@@ -46,11 +36,9 @@ bool Running(const IntervalEntry& e) {
 
 void End(std::uint64_t id) {
     IntervalState& s = S();
-    for (auto& e : s.entries)
-        if (e->id == id)
-            e->ended = true;
-    if (s.running == 0)
-        std::erase_if(s.entries, [](const std::unique_ptr<IntervalEntry>& e) { return e->ended; });
+    if (IntervalEntry* e = s.Find(id))
+        e->ended = true;
+    s.Sweep([](const IntervalEntry& e) { return e.ended; });
 }
 
 } // namespace
@@ -70,7 +58,7 @@ Disposable IntervalTimer::Every(float period, std::function<void(long long tick)
     e->id = s.nextId++;
     e->period = std::max(0.0f, period);
     e->realTime = realTime;
-    e->due = Now(realTime) + e->period;
+    e->due = detail::TimerNow(realTime) + e->period;
     e->frame = Time::frameCount();
     e->fn = std::move(fn);
     std::uint64_t id = e->id;
@@ -89,13 +77,7 @@ std::size_t IntervalTimer::ActiveCount() {
 }
 
 void IntervalTimer::Clear() {
-    IntervalState& s = S();
-    for (auto& e : s.entries)
-        e->ended = true;
-    if (s.running > 0)
-        return;
-    auto dropped = std::move(s.entries);
-    s.entries.clear();
+    S().EndAll([](IntervalEntry& e) { e.ended = true; });
 }
 
 void IntervalTimer::RunDue() {
@@ -112,29 +94,17 @@ void IntervalTimer::RunDue() {
         }
         if (frame <= e->frame)
             continue;
-        const double now = Now(e->realTime);
+        const double now = detail::TimerNow(e->realTime);
         if (now < e->due - 1e-9)
             continue;
         e->frame = frame;
-        if (e->period > 0.0) {
-            e->due += e->period;
-            if (e->due <= now)
-                e->due += std::ceil((now - e->due) / e->period + 1e-9) * e->period;
-        } else {
-            e->due = now;
-        }
+        detail::AdvanceDue(e->due, e->period, now);
         const long long tick = e->tick++;
         auto fn = e->fn;
-        try {
-            fn(tick);
-        } catch (const std::exception& ex) {
-            Log::Exception(ex.what(), "interval timer");
-        } catch (...) {
-            Log::Exception("unknown exception", "interval timer");
-        }
+        detail::RunGuarded([&] { fn(tick); }, [] { return "interval timer"; });
     }
     --s.running;
-    std::erase_if(s.entries, [](const std::unique_ptr<IntervalEntry>& e) { return !Running(*e); });
+    s.Sweep([](const IntervalEntry& e) { return !Running(e); });
 }
 
 } // namespace eng

@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/time/TimeModule.h"
+#include "engine/time/TimerTable.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,19 +31,11 @@ struct TimerEntry {
     bool cancelled = false;
 };
 
-struct TimerState {
-    std::vector<std::unique_ptr<TimerEntry>> entries;
-    std::uint64_t nextId = 1;
-    int running = 0;
-};
+using TimerState = detail::TimerTable<TimerEntry>;
 
 TimerState& S() {
     static TimerState* state = new TimerState();
     return *state;
-}
-
-double Now(bool realTime) {
-    return realTime ? Time::unscaledTime() : Time::time();
 }
 
 bool Alive(const TimerEntry& e) {
@@ -61,7 +53,7 @@ TimerHandle Schedule(Component* owner, std::string name, float seconds, bool rea
     e->hasOwner = owner != nullptr;
     e->realTime = realTime;
     e->repeating = repeating;
-    e->due = Now(realTime) + std::max(0.0f, seconds);
+    e->due = detail::TimerNow(realTime) + std::max(0.0f, seconds);
     e->period = period;
     e->frame = Time::frameCount();
     e->fn = std::move(fn);
@@ -71,17 +63,11 @@ TimerHandle Schedule(Component* owner, std::string name, float seconds, bool rea
 }
 
 TimerEntry* Find(std::uint64_t id) {
-    for (auto& e : S().entries)
-        if (e->id == id)
-            return e.get();
-    return nullptr;
+    return S().Find(id);
 }
 
 void Sweep() {
-    TimerState& s = S();
-    if (s.running > 0)
-        return;
-    std::erase_if(s.entries, [](const std::unique_ptr<TimerEntry>& e) { return !Alive(*e); });
+    S().Sweep([](const TimerEntry& e) { return !Alive(e); });
 }
 
 std::string Describe(const TimerEntry& e) {
@@ -180,15 +166,7 @@ std::size_t Timers::PendingCount() {
 }
 
 void Timers::Clear() {
-    TimerState& s = S();
-    for (auto& e : s.entries)
-        e->cancelled = true;
-    if (s.running > 0)
-        return;
-    // Move out first: destroying a call's captures may schedule or cancel other calls.
-    auto dropped = std::move(s.entries);
-    s.entries.clear();
-    dropped.clear();
+    S().EndAll([](TimerEntry& e) { e.cancelled = true; });
 }
 
 void Timers::RunDue() {
@@ -199,7 +177,7 @@ void Timers::RunDue() {
     for (auto& e : s.entries) {
         if (!Alive(*e) || frame <= e->frame)
             continue;
-        if (Now(e->realTime) >= e->due - 1e-9)
+        if (detail::TimerNow(e->realTime) >= e->due - 1e-9)
             ready.push_back(e.get());
     }
     if (!ready.empty()) {
@@ -212,27 +190,14 @@ void Timers::RunDue() {
             if (!Alive(*e))
                 continue;
             if (e->repeating) {
-                double now = Now(e->realTime);
                 e->frame = frame;
-                if (e->period > 0.0) {
-                    e->due += e->period;
-                    if (e->due <= now)
-                        e->due += std::ceil((now - e->due) / e->period + 1e-9) * e->period;
-                } else {
-                    e->due = now;
-                }
+                detail::AdvanceDue(e->due, e->period, detail::TimerNow(e->realTime));
             } else {
                 e->cancelled = true;
             }
             // Copy: the call may cancel itself, which must not destroy the function while it runs.
             auto fn = e->fn;
-            try {
-                fn();
-            } catch (const std::exception& ex) {
-                Log::Exception(ex.what(), Describe(*e));
-            } catch (...) {
-                Log::Exception("unknown exception", Describe(*e));
-            }
+            detail::RunGuarded(fn, [e] { return Describe(*e); });
         }
         --s.running;
     }

@@ -14,19 +14,22 @@ namespace {
 std::uint64_t nextSeed = 0x9E3779B97F4A7C15ull;
 }
 
-UIParticleSystem::UIParticleSystem() : rng(nextSeed) {
+UIParticleSystem::UIParticleSystem() : sim(nextSeed) {
     nextSeed = nextSeed * 6364136223846793005ull + 1442695040888963407ull;
     // Particles simulate every frame; a graphic otherwise needs no update.
     receivesUpdates = true;
     raycastTarget = false;
-}
-
-float UIParticleSystem::NextFloat() {
-    // xorshift64*: small, fast and the same on every machine.
-    rng ^= rng >> 12;
-    rng ^= rng << 25;
-    rng ^= rng >> 27;
-    return static_cast<float>((rng * 2685821657736338717ull) >> 40) / static_cast<float>(1ull << 24);
+    playOnAwake = false;
+    loop = false;
+    rate = 0.0f;
+    burst = 20;
+    lifetime = {0.6f, 1.0f};
+    speed = {300.0f, 600.0f};
+    spread = 360.0f;
+    gravity = {0.0f, -600.0f};
+    startSize = 40.0f;
+    endSize = 10.0f;
+    maxParticles = 300;
 }
 
 void UIParticleSystem::Awake() {
@@ -35,17 +38,15 @@ void UIParticleSystem::Awake() {
 }
 
 void UIParticleSystem::Play() {
-    playing = true;
-    cycleTime = 0.0f;
-    emitDebt = 0.0f;
+    sim.Restart();
     if (burst > 0)
         Emit(burst);
 }
 
 void UIParticleSystem::Stop(bool clear) {
-    playing = false;
+    sim.playing = false;
     if (clear)
-        particles.clear();
+        sim.Clear();
 }
 
 void UIParticleSystem::OnDisable() {
@@ -54,40 +55,32 @@ void UIParticleSystem::OnDisable() {
 }
 
 void UIParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && static_cast<int>(particles.size()) < maxParticles; ++i) {
-        Particle p;
-        float angle = (direction + (NextFloat() - 0.5f) * spread) * Mathf::Deg2Rad;
-        float v = Range(speed);
-        p.velocity = {std::cos(angle) * v, std::sin(angle) * v};
-        p.life = std::max(0.01f, Range(lifetime));
-        particles.push_back(p);
+    for (int i = 0; i < count && sim.HasRoom(maxParticles); ++i) {
+        ParticleSimulation::Particle p;
+        Vec2 dir = sim.ConeDirection(*this);
+        p.velocity = dir * sim.Range(speed);
+        p.life = std::max(0.01f, sim.Range(lifetime));
+        sim.Add(p);
     }
 }
 
 void UIParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f)
         return;
-    for (Particle& p : particles) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-    }
-    std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
-    if (!playing)
+    sim.Advance(dt, gravity);
+    if (!sim.playing)
         return;
-    cycleTime += dt;
-    emitDebt += rate * dt;
-    int whole = static_cast<int>(emitDebt);
-    emitDebt -= static_cast<float>(whole);
+    sim.cycleTime += dt;
+    int whole = sim.TakeDue(rate * dt);
     if (whole > 0)
         Emit(whole);
-    if (cycleTime >= duration) {
+    if (sim.cycleTime >= duration) {
         if (loop) {
-            cycleTime -= duration;
+            sim.cycleTime -= duration;
             if (burst > 0)
                 Emit(burst);
         } else {
-            playing = false;
+            sim.playing = false;
         }
     }
 }
@@ -97,13 +90,13 @@ void UIParticleSystem::Update() {
 }
 
 void UIParticleSystem::Populate(UIDrawList& out, const UINode& node) const {
-    for (const Particle& p : particles) {
-        float t = Mathf::Clamp01(p.age / p.life);
-        float size = startSize + (endSize - startSize) * t;
+    for (const auto& p : sim.particles()) {
+        const auto look = ParticleSimulation::LookOf(*this, p);
+        const float size = look.size;
         if (size <= 0.0f)
             continue;
         UIDrawCommand cmd = MakeCommand(UIDrawCommand::Kind::Quad, node);
-        Color c = Color::Lerp(startColor, endColor, t) * color * tint;
+        Color c = look.color * color * tint;
         c.a *= Mathf::Clamp01(node.alpha) * Mathf::Clamp01(crossFadeAlpha);
         if (c.a <= 0.0f)
             continue;

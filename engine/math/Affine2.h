@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/math/Mathf.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+
+#include <cmath>
+
+namespace eng {
+
+/// A 2D affine map p' = [a c; b d] p + (tx, ty). Transforms and physics compute world poses with it; the
+/// renderer composes object, camera and screen maps with it, and the Painter takes one to place a unit quad
+/// (corners (0,0)..(1,1)) anywhere on the target.
+struct Affine2 {
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
+
+    constexpr Affine2() = default;
+    constexpr Affine2(float a_, float b_, float c_, float d_, float tx_, float ty_)
+        : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+
+    constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    /// Maps a direction (no translation).
+    constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    /// This map after `o`: (this * o)(p) = this(o(p)).
+    constexpr Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    constexpr float Determinant() const { return a * d - b * c; }
+    /// The inverse map; the identity for a degenerate map, one whose |determinant| is below `minDeterminant`.
+    Affine2 Inverse(float minDeterminant = 1e-20f) const {
+        float det = Determinant();
+        if (std::fabs(det) < minDeterminant)
+            return {};
+        float inv = 1.0f / det;
+        Affine2 r{d * inv, -b * inv, -c * inv, a * inv, 0.0f, 0.0f};
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        return r;
+    }
+
+    static constexpr Affine2 Identity() { return {}; }
+    static constexpr Affine2 Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static constexpr Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    /// Rotation counter-clockwise, in degrees.
+    static Affine2 Rotate(float degrees) {
+        float r = degrees * Mathf::Deg2Rad;
+        float cs = std::cos(r), sn = std::sin(r);
+        return {cs, sn, -sn, cs, 0, 0};
+    }
+    /// Translate * Rotate * Scale.
+    static Affine2 TRS(Vec2 t, float degrees, Vec2 s) {
+        float r = degrees * Mathf::Deg2Rad;
+        float cs = std::cos(r), sn = std::sin(r);
+        return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+    }
+    /// Maps the unit square onto `r` (axis-aligned).
+    static constexpr Affine2 FromRect(const Rect& r) { return {r.w, 0, 0, r.h, r.x, r.y}; }
+
+    /// The axis-aligned box around the image of `r`.
+    Rect TransformRect(const Rect& r) const {
+        Vec2 p0 = Apply({r.x, r.y}), p1 = Apply({r.xMax(), r.y});
+        Vec2 p2 = Apply({r.x, r.yMax()}), p3 = Apply({r.xMax(), r.yMax()});
+        Vec2 mn{std::fmin(std::fmin(p0.x, p1.x), std::fmin(p2.x, p3.x)),
+                std::fmin(std::fmin(p0.y, p1.y), std::fmin(p2.y, p3.y))};
+        Vec2 mx{std::fmax(std::fmax(p0.x, p1.x), std::fmax(p2.x, p3.x)),
+                std::fmax(std::fmax(p0.y, p1.y), std::fmax(p2.y, p3.y))};
+        return Rect::FromMinMax(mn, mx);
+    }
+};
+
+} // namespace eng
