@@ -333,8 +333,9 @@ void Enqueue(RawEvent e) {
     S().queue.push_back(e);
 }
 
-// A release; without a position the finger lifts where it stands.
-void InjectUp(bool hasPosition, Vec2 position, int finger) {
+// A press or a release of an injected finger (0 is the mouse's left button); a release without a position
+// lifts the finger where it stands.
+void InjectPress(bool down, bool hasPosition, Vec2 position, int finger) {
     if (finger < 0)
         return;
     RawEvent e;
@@ -343,10 +344,12 @@ void InjectUp(bool hasPosition, Vec2 position, int finger) {
     if (finger == 0) {
         e.kind = RawEvent::Kind::MouseButton;
         e.button = 0;
-        e.down = false;
+        e.down = down;
     } else {
-        e.kind = RawEvent::Kind::PointerUp;
+        e.kind = down ? RawEvent::Kind::PointerDown : RawEvent::Kind::PointerUp;
         e.source = kInjectedBase + static_cast<SourceId>(finger);
+        if (down)
+            e.preferredId = finger;
     }
     Enqueue(e);
 }
@@ -364,7 +367,7 @@ void EnqueueScriptEvents(long long frame) {
             Input::InjectPointerMove(se.position, se.finger);
             break;
         case InputScript::Kind::Up:
-            InjectUp(se.hasPosition, se.position, se.finger);
+            InjectPress(false, se.hasPosition, se.position, se.finger);
             break;
         case InputScript::Kind::Cancel:
             Input::InjectPointerCancel(se.finger);
@@ -733,21 +736,7 @@ bool Input::scriptPlaying() {
 }
 
 void Input::InjectPointerDown(Vec2 position, int finger) {
-    if (finger < 0)
-        return;
-    RawEvent e;
-    e.position = position;
-    e.hasPosition = true;
-    if (finger == 0) {
-        e.kind = RawEvent::Kind::MouseButton;
-        e.button = 0;
-        e.down = true;
-    } else {
-        e.kind = RawEvent::Kind::PointerDown;
-        e.source = kInjectedBase + static_cast<SourceId>(finger);
-        e.preferredId = finger;
-    }
-    Enqueue(e);
+    InjectPress(true, true, position, finger);
 }
 
 void Input::InjectPointerMove(Vec2 position, int finger) {
@@ -766,7 +755,7 @@ void Input::InjectPointerMove(Vec2 position, int finger) {
 }
 
 void Input::InjectPointerUp(Vec2 position, int finger) {
-    InjectUp(true, position, finger);
+    InjectPress(false, true, position, finger);
 }
 
 void Input::InjectPointerCancel(int finger) {

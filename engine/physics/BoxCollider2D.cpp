@@ -1,7 +1,6 @@
 #include "engine/physics/BoxCollider2D.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/physics/PolygonSplitter.h"
 
 namespace eng {
 
@@ -15,15 +14,9 @@ bool BoxCollider2D::BuildShapes(const ColliderFrame& frame, std::vector<Collider
     Vec2 h = size * 0.5f;
     std::vector<Vec2> corners = {frame.Map(offset + Vec2{-h.x, -h.y}), frame.Map(offset + Vec2{h.x, -h.y}),
                                  frame.Map(offset + Vec2{h.x, h.y}), frame.Map(offset + Vec2{-h.x, h.y})};
-    std::vector<std::vector<Vec2>> pieces;
-    if (!PolygonSplitter::Split(corners, pieces, problem)) {
+    if (!AddPolygonPieces(corners, out, problem)) {
         problem = "size " + std::to_string(size.x) + " x " + std::to_string(size.y) + ": " + problem;
         return false;
-    }
-    for (auto& p : pieces) {
-        ColliderShape s;
-        s.points = std::move(p);
-        out.push_back(std::move(s));
     }
     return true;
 }

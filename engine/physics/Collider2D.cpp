@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PolygonSplitter.h"
 
 #include <box2d/box2d.h>
 
@@ -51,6 +52,19 @@ Rect Collider2D::bounds() const {
         box.Combine(f->GetAABB(0));
     return {box.lowerBound.x, box.lowerBound.y, box.upperBound.x - box.lowerBound.x,
             box.upperBound.y - box.lowerBound.y};
+}
+
+bool Collider2D::AddPolygonPieces(const std::vector<Vec2>& outline, std::vector<ColliderShape>& out,
+                                  std::string& problem) {
+    std::vector<std::vector<Vec2>> pieces;
+    if (!PolygonSplitter::Split(outline, pieces, problem))
+        return false;
+    for (auto& p : pieces) {
+        ColliderShape s;
+        s.points = std::move(p);
+        out.push_back(std::move(s));
+    }
+    return true;
 }
 
 } // namespace eng

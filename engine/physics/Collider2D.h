@@ -79,6 +79,10 @@ protected:
     virtual bool ShapeFieldsChanged() const = 0;
     /// Remembers the shape fields the shapes are built from.
     virtual void RememberShapeFields() = 0;
+    /// Splits a body-space outline into convex pieces and appends them to `out`. Returns false (with
+    /// `problem` set, nothing appended) when the outline can't be split.
+    static bool AddPolygonPieces(const std::vector<Vec2>& outline, std::vector<ColliderShape>& out,
+                                 std::string& problem);
 
 private:
     friend class PhysicsWorld;

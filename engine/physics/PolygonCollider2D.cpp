@@ -1,7 +1,6 @@
 #include "engine/physics/PolygonCollider2D.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/physics/PolygonSplitter.h"
 
 namespace eng {
 
@@ -16,16 +15,9 @@ bool PolygonCollider2D::BuildShapes(const ColliderFrame& frame, std::vector<Coll
     mapped.reserve(points.size());
     for (Vec2 p : points)
         mapped.push_back(frame.Map(offset + p));
-    std::vector<std::vector<Vec2>> pieces;
-    bool ok = PolygonSplitter::Split(mapped, pieces, problem);
-    if (!ok) {
+    if (!AddPolygonPieces(mapped, out, problem)) {
         problem = std::to_string(points.size()) + " points: " + problem;
         return false;
-    }
-    for (auto& p : pieces) {
-        ColliderShape s;
-        s.points = std::move(p);
-        out.push_back(std::move(s));
     }
     return true;
 }

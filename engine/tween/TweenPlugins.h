@@ -170,8 +170,38 @@ template <bool World> struct RotationAccess {
 
 // --- Plugins ---------------------------------------------------------------------------------------------
 
+/// The start options of a from-to tween (an explicit start, from-current, relative, snapping), read by the
+/// plugin's Startup.
+template <class V> class FromToOptions : public TweenPlugin {
+public:
+    bool SetFrom(const TweenValue& value) override {
+        if (const V* v = std::get_if<V>(&value)) {
+            from = *v;
+            hasFrom = true;
+            return true;
+        }
+        return false;
+    }
+    void SetFromCurrent() override { fromCurrent = true; }
+    void SetRelative(bool value) override { relative = value; }
+    void SetSnapping(bool value) override { snapping = value; }
+
+protected:
+    V from{};
+    bool hasFrom = false;
+    bool fromCurrent = false;
+    bool relative = false;
+    bool snapping = false;
+};
+
 /// From a start value to an end value along the eased progress.
-template <class V, class Access> class ValuePlugin final : public TweenPlugin {
+template <class V, class Access> class ValuePlugin final : public FromToOptions<V> {
+    using FromToOptions<V>::from;
+    using FromToOptions<V>::hasFrom;
+    using FromToOptions<V>::fromCurrent;
+    using FromToOptions<V>::relative;
+    using FromToOptions<V>::snapping;
+
 public:
     ValuePlugin(Access a, V endValue) : access(std::move(a)), end(endValue) {}
 
@@ -191,32 +221,16 @@ public:
         V v = Add(start, Mul(change, static_cast<float>(cycles) + t));
         access.Set(snapping ? Snap(v) : v);
     }
-    bool SetFrom(const TweenValue& value) override {
-        if (const V* v = std::get_if<V>(&value)) {
-            from = *v;
-            hasFrom = true;
-            return true;
-        }
-        return false;
-    }
-    void SetFromCurrent() override { fromCurrent = true; }
-    void SetRelative(bool value) override { relative = value; }
-    void SetSnapping(bool value) override { snapping = value; }
 
 private:
     Access access;
     V start{};
     V end{};
     V change{};
-    V from{};
-    bool hasFrom = false;
-    bool fromCurrent = false;
-    bool relative = false;
-    bool snapping = false;
 };
 
 /// A rotation: like a value tween, but the Fast mode takes the short way round.
-template <class Access> class RotatePlugin final : public TweenPlugin {
+template <class Access> class RotatePlugin final : public FromToOptions<float> {
 public:
     RotatePlugin(Access a, float endDegrees, RotateMode m) : access(std::move(a)), end(endDegrees), mode(m) {}
 
@@ -242,29 +256,13 @@ public:
         float v = start + change * (static_cast<float>(cycles) + t);
         access.Set(snapping ? std::round(v) : v);
     }
-    bool SetFrom(const TweenValue& value) override {
-        if (const float* v = std::get_if<float>(&value)) {
-            from = *v;
-            hasFrom = true;
-            return true;
-        }
-        return false;
-    }
-    void SetFromCurrent() override { fromCurrent = true; }
-    void SetRelative(bool value) override { relative = value; }
-    void SetSnapping(bool value) override { snapping = value; }
 
 private:
     Access access;
     float start = 0.0f;
     float end = 0.0f;
     float change = 0.0f;
-    float from = 0.0f;
     RotateMode mode;
-    bool hasFrom = false;
-    bool fromCurrent = false;
-    bool relative = false;
-    bool snapping = false;
 };
 
 /// The tween module's own random stream for shakes, so shaking never shifts the game's random sequence.

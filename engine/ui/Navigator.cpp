@@ -441,7 +441,8 @@ Routine Navigator::OpenPopupRoutine(std::string sceneName, std::any data, Callba
         if (NavigableController* c = controller.Get()) {
             Guard("OnFocus", sceneName, [&] { c->OnFocus(true); });
             Guard("OnShow", sceneName, [&] { c->OnShow(); });
-            ApplyMusicOnOpen(controller.Get(), belowHandle.Get());
+            NavigableController* below = belowHandle.Get();
+            ApplyMusicOnOpen(controller.Get(), below ? below->GetCurrentMusic() : std::string());
         }
     }
     LowerShield();
@@ -674,30 +675,7 @@ Routine Navigator::OpenScreenRoutine(std::string sceneName, std::any data) {
         Guard("OnSet", sceneName, [&] { c->OnSet(data); });
         Guard("OnFocus", sceneName, [&] { c->OnFocus(true); });
         Guard("OnShow", sceneName, [&] { c->OnShow(); });
-        NavigableController* now = controller.Get();
-        if (now) {
-            if (!globalMusic.empty()) {
-                PlayMusic(globalMusic);
-            } else {
-                switch (now->GetMusicMode()) {
-                case MusicMode::None:
-                    StopMusic();
-                    break;
-                case MusicMode::Same:
-                    now->SetCurrentMusic(belowMusic);
-                    PlayMusic(belowMusic);
-                    break;
-                case MusicMode::Play:
-                    now->SetCurrentMusic(now->GetMusicName());
-                    PlayMusic(now->GetMusicName());
-                    break;
-                case MusicMode::Custom:
-                    StopMusic();
-                    now->SetCurrentMusic(now->GetMusicName());
-                    break;
-                }
-            }
-        }
+        ApplyMusicOnOpen(controller.Get(), belowMusic);
     }
     LowerShield();
     busy = false;
@@ -706,14 +684,13 @@ Routine Navigator::OpenScreenRoutine(std::string sceneName, std::any data) {
 
 // --- music --------------------------------------------------------------------------------------------
 
-void Navigator::ApplyMusicOnOpen(NavigableController* controller, NavigableController* below) {
+void Navigator::ApplyMusicOnOpen(NavigableController* controller, const std::string& belowMusic) {
     if (!controller)
         return;
     if (!globalMusic.empty()) {
         PlayMusic(globalMusic);
         return;
     }
-    std::string belowMusic = below ? below->GetCurrentMusic() : std::string();
     switch (controller->GetMusicMode()) {
     case MusicMode::None:
         StopMusic();

@@ -155,7 +155,8 @@ private:
     void LowerShield();
     void CloseAllImmediate(const std::string& except);
     void Deactivate(Loaded& scene);
-    void ApplyMusicOnOpen(NavigableController* controller, NavigableController* below);
+    /// Starts the music an opened screen asks for; belowMusic is what the screen under it was playing.
+    void ApplyMusicOnOpen(NavigableController* controller, const std::string& belowMusic);
     void RestoreMusic(NavigableController* controller);
     NavigableController* ControllerOf(const std::string& name) const;
     int StackIndex(const std::string& name) const;

@@ -8,6 +8,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,13 @@
 namespace tweentest {
 
 /// A fresh engine with the time and tween passes and fresh clocks for each test.
-class TweenTest : public ::testing::Test {
+class TweenTest : public bgtest::EngineTest {
 protected:
     void SetUp() override {
-        eng::Time::Reset();
-        engine = std::make_unique<eng::Engine>();
-        eng::InitTime(*engine);
+        bgtest::EngineTest::SetUp();
         eng::InitTween(*engine);
     }
-    void TearDown() override {
-        engine.reset();
-        eng::Time::Reset();
-    }
 
-    /// Runs `frames` frames of `seconds` each.
-    void Run(int frames, double seconds) {
-        for (int i = 0; i < frames; ++i)
-            engine->Step(seconds);
-    }
     eng::Transform* MakeTransform(const std::string& name = "object", eng::Vec2 at = {}) {
         eng::Transform* t = eng::GameObject::Create(name)->transform();
         t->SetLocalPosition(at);
@@ -44,18 +34,6 @@ protected:
     eng::RectTransform* MakeRect(const std::string& name = "panel") {
         return eng::GameObject::Create(name, nullptr, true)->rectTransform();
     }
-    std::function<void()> Note(std::string what) {
-        return [this, what] { trace.push_back(what); };
-    }
-    std::string Trace() const {
-        std::string out;
-        for (auto& s : trace)
-            out += (out.empty() ? "" : " ") + s;
-        return out;
-    }
-
-    std::unique_ptr<eng::Engine> engine;
-    std::vector<std::string> trace;
 };
 
 } // namespace tweentest
