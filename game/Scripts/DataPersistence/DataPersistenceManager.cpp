@@ -258,6 +258,11 @@ std::vector<std::pair<std::string, GameData>> DataPersistenceManager::GetAllProf
     return dataHandler->LoadAllProfiles();
 }
 
+void DataPersistenceManager::OnSceneLoaded(eng::Scene* scene, bool additive) {
+    (void)scene;
+    (void)additive;
+}
+
 void DataPersistenceManager::OnApplicationPause(bool paused) {
     // Both saves are refused inside SaveGameData until a record has been pushed.
     if (paused || isFirstLoadData)

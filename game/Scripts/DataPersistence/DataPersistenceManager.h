@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Scene.h"
 #include "game/Scripts/DataPersistence/FileDataHandler.h"
 #include "game/Scripts/DataPersistence/GameData.h"
 #include "game/Scripts/DataPersistence/IDataPersistence.h"
@@ -76,6 +77,9 @@ public:
     void DeleteData();
     bool HasGameData() const { return gameData.has_value(); }
     std::vector<std::pair<std::string, GameData>> GetAllProfilesGameData();
+    /// Kept for a scene-load hook; it is not subscribed to scene loading and does nothing: the profile
+    /// is loaded once, by Initialize.
+    void OnSceneLoaded(eng::Scene* scene, bool additive);
 
     const std::string& SelectedProfileId() const { return selectedProfileId; }
     const std::optional<GameData>& CurrentGameData() const { return gameData; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,23 @@ namespace {
 bool Approximately(float a, float b) {
     float scale = std::max(std::fabs(a), std::fabs(b));
     return std::fabs(b - a) < std::max(0.000001f * scale, std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+
+// Two decimals with halves rounded away from zero (0.625 reads "0.63"), the way the ratio has always been
+// shown; printf would round the exact half to even. A float times 100 is exact in double.
+std::string TwoDecimals(float value) {
+    if (!std::isfinite(value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+        return text;
+    }
+    double hundredths = std::round(static_cast<double>(value) * 100.0);
+    bool negative = hundredths < 0.0;
+    double magnitude = std::fabs(hundredths);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%.0f.%02d", negative ? "-" : "", std::floor(magnitude / 100.0),
+                  static_cast<int>(std::fmod(magnitude, 100.0)));
+    return text;
 }
 
 } // namespace
@@ -48,9 +66,7 @@ void ScaleObject::LateUpdate() {
 
 bool ScaleObject::CheckAspectRatio() {
     float r = static_cast<float>(eng::Screen::width()) / static_cast<float>(eng::Screen::height());
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(r));
-    eng::Log::Info(std::string("Aspect Ratio: ") + ratio + ":1");
+    eng::Log::Info("Aspect Ratio: " + TwoDecimals(r) + ":1");
     struct Known {
         float ratio;
         const char* message;

@@ -90,6 +90,19 @@ TEST_F(ScreenFittingTest, CheckAspectRatioNamesFoldedScreens) {
     EXPECT_TRUE(h->log().Contains(LogLevel::Info, "Aspect Ratio: 0.56:1"));
     EXPECT_TRUE(
         h->log().Contains(LogLevel::Info, "Aspect ratio does not match a known Z Fold/Z Flip device."));
+    // An exact half rounds away from zero: 10:16 tablets read 0.63, not printf's 0.62.
+    struct Case {
+        int w, h;
+        const char* line;
+    };
+    const Case cases[] = {{1600, 2560, "Aspect Ratio: 0.63:1"},
+                          {2560, 1600, "Aspect Ratio: 1.60:1"},
+                          {2176, 1024, "Aspect Ratio: 2.13:1"}};
+    for (const Case& c : cases) {
+        Make(c.w, c.h);
+        EXPECT_FALSE(s.CheckAspectRatio());
+        EXPECT_TRUE(h->log().Contains(LogLevel::Info, c.line)) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(ScreenFittingTest, UIScalerMatchesWidthOnNarrowScreensAndHeightOnWideOnes) {
