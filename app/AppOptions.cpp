@@ -38,6 +38,13 @@ std::string AppUsage() {
            "  --input FILE         Play the scripted input timeline in FILE.\n"
            "  --level ID           Start straight in the level ID (for example LVL001).\n"
            "  --autoplay           Let the built-in player keep the balloon safe.\n"
+           "  --autoplay-reaction MS\n"
+           "                       The built-in player acts on what it saw MS milliseconds ago (0 to 5000).\n"
+           "  --autoplay-speed PX  The built-in player's finger moves at most PX pixels a second on the\n"
+           "                       1080 x 1920 reference screen (a person: about 800 to 1500).\n"
+           "  --autoplay-passive MODE\n"
+           "                       The built-in player plays passively: 'still' never touches the protector,\n"
+           "                       'park' holds it just above the balloon.\n"
            "  --safe-area L,T,R,B  Simulate a screen with insets of L, T, R, B pixels (a notch, a home bar).\n"
            "  --offline            Act as if the network were unreachable.\n"
            "\n"
@@ -112,6 +119,31 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
             ok = flag(out.headless);
         } else if (name == "--autoplay") {
             ok = flag(out.autoplay);
+        } else if (name == "--autoplay-reaction") {
+            std::optional<long long> ms;
+            ok = count(ms, 0, "a number of milliseconds (0 to 5000)");
+            if (ok && *ms > 5000) {
+                error = "--autoplay-reaction: '" + std::to_string(*ms) + "' is not a number of milliseconds (0 to 5000)";
+                ok = false;
+            }
+            if (ok)
+                out.autoplayReactionMs = static_cast<int>(*ms);
+        } else if (name == "--autoplay-speed") {
+            std::string_view v;
+            ok = value(v, "pixels per second");
+            float speed = 0.0f;
+            if (ok && (!ParseNumber(v, speed) || !(speed > 0.0f) || speed > 1e6f)) {
+                error = "--autoplay-speed: '" + std::string(v) + "' is not a speed in pixels per second (above 0)";
+                ok = false;
+            }
+            if (ok)
+                out.autoplaySpeed = speed;
+        } else if (name == "--autoplay-passive") {
+            ok = text(out.autoplayPassive, "a mode (still or park)");
+            if (ok && out.autoplayPassive != "still" && out.autoplayPassive != "park") {
+                error = "--autoplay-passive: '" + out.autoplayPassive + "' is not a mode (still or park)";
+                ok = false;
+            }
         } else if (name == "--frames") {
             ok = count(out.frames, 0, "a whole number of frames (0 or more)");
         } else if (name == "--at") {
@@ -158,6 +190,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
     if (out.help)
         return true;
 
+    if (!out.autoplay && (out.autoplayReactionMs > 0 || out.autoplaySpeed > 0.0f || !out.autoplayPassive.empty()))
+        return error = "--autoplay-reaction, --autoplay-speed and --autoplay-passive need --autoplay", false;
     if (!out.screenshotFile.empty() && !sawAt)
         return error = "--screenshot needs --at FRAME", false;
     if (sawAt && out.screenshotFile.empty())

@@ -25,6 +25,11 @@ struct AppOptions {
     std::string levelId;
     /// The built-in player protects the balloon by itself.
     bool autoplay = false;
+    /// The built-in player's profile: reaction in milliseconds, finger speed in pixels per second on the
+    /// 1080 x 1920 reference screen (0: unlimited), and a passive way of playing ("still", "park", or empty).
+    int autoplayReactionMs = 0;
+    float autoplaySpeed = 0.0f;
+    std::string autoplayPassive;
     /// Simulated safe-area insets "L,T,R,B" in pixels (a phone's notch and home bar); empty for none.
     std::string safeArea;
     /// Report the network as unreachable.

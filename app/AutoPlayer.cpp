@@ -105,7 +105,7 @@ struct Threat {
 
 } // namespace
 
-AutoPlayer::AutoPlayer(eng::Engine& e, std::uint64_t seed) : engine(&e) {
+AutoPlayer::AutoPlayer(eng::Engine& e, std::uint64_t seed, Profile how) : engine(&e), profile(how) {
     // Each seed plays a little differently: where it waits, how far it trusts the protector to reach, and
     // which way it pushes what comes straight down the middle.
     std::mt19937_64 rng(seed);
@@ -144,6 +144,31 @@ void AutoPlayer::MoveTo(eng::Vec2 screen) {
 void AutoPlayer::Lift() {
     eng::Input::InjectPointerUp(fingerScreen, 0);
     fingerDown = false;
+}
+
+void AutoPlayer::Steer(eng::Vec2 screen) {
+    if (profile.reactionMs <= 0 && profile.fingerSpeed <= 0.0f) {
+        MoveTo(screen);
+        return;
+    }
+    // What the player acts on now is what it decided from the game as it was `reaction` ago.
+    const double now = eng::Time::unscaledTime();
+    const double reaction = profile.reactionMs / 1000.0;
+    seen.push_back({screen, now});
+    while (seen.size() > 1 && seen[1].time <= now - reaction + 1e-9)
+        seen.pop_front();
+    if (seen.front().time > now - reaction + 1e-9)
+        return; // nothing seen long enough ago yet: the finger stays
+    eng::Vec2 goal = seen.front().target;
+    if (profile.fingerSpeed > 0.0f) {
+        const float scale = static_cast<float>(eng::Screen::width()) / kReferenceWidth;
+        const float step = profile.fingerSpeed * scale * eng::Time::unscaledDeltaTime();
+        const eng::Vec2 way = goal - fingerScreen;
+        const float length = way.Length();
+        if (length > step)
+            goal = fingerScreen + way * (step / length);
+    }
+    MoveTo(goal);
 }
 
 void AutoPlayer::Think() {
@@ -185,19 +210,36 @@ void AutoPlayer::Think() {
     }
     if (game->isPausing)
         return;
-    if (!fingerDown) {
-        Press(cam->WorldToScreenPoint(protectorPos));
+    if (profile.passive == Profile::Passive::Still) {
+        if (fingerDown)
+            Lift();
         return;
     }
+    if (!fingerDown) {
+        Press(cam->WorldToScreenPoint(protectorPos));
+        seen.clear();
+        return;
+    }
+    if (profile.fingerSpeed > 0.0f) {
+        // Plan with what the finger can do: the protector goes no faster than the hand moving it.
+        const float worldPerPixel = 2.0f * cam->orthographicSize * cam->aspect() / kReferenceWidth;
+        reachSpeed = std::min(reachSpeed, profile.fingerSpeed * worldPerPixel);
+    }
     const float protectorRadius = std::max(protector->size * 0.5f, 0.2f);
-    const eng::Vec2 target = ChooseTarget(*game, protectorPos, protectorRadius);
+    eng::Vec2 target;
+    if (profile.passive == Profile::Passive::Park) {
+        decision.reason = "park";
+        target = ball->transform()->position() + eng::Vec2{0.0f, kParkHeight};
+    } else {
+        target = ChooseTarget(*game, protectorPos, protectorRadius);
+    }
     decision.target = target;
     if (trace)
         eng::Log::Info("autoplay " + std::to_string(eng::Time::frameCount()) + " " + decision.reason +
                        " t=" + std::to_string(decision.threatTime) + " " + decision.threatName + " target " +
                        std::to_string(target.x) + "," + std::to_string(target.y) + " protector " +
                        std::to_string(protectorPos.x) + "," + std::to_string(protectorPos.y));
-    MoveTo(cam->WorldToScreenPoint(target));
+    Steer(cam->WorldToScreenPoint(target));
 }
 
 eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos, float protectorRadius) {
@@ -327,12 +369,14 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
         // Where it will be by the time the protector gets there (the finger acts a frame late), but while
         // it is still well above the balloon: knocked aside any lower, it may still clip it.
         const float lowest = b.y + guard + 0.3f;
+        // A player who reacts late knows it: the protector starts moving only after the reaction time.
+        const float reaction = static_cast<float>(profile.reactionMs) / 1000.0f;
         float meet = -1.0f;
         for (float t = 0.0f; t < first.time; t += kPredictStep) {
             const eng::Vec2 at = m.At(t);
             if (at.y < lowest && m.centre.y >= lowest)
                 break;
-            if ((at - protectorPos).Length() <= reachSpeed * t) {
+            if ((at - protectorPos).Length() <= reachSpeed * std::max(t - reaction, 0.0f)) {
                 meet = t;
                 break;
             }

@@ -3,6 +3,7 @@
 #include "engine/math/Vec2.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -10,6 +11,20 @@ namespace eng {
 class Engine;
 } // namespace eng
 class GameController;
+
+/// How the player plays.
+struct AutoPlayerProfile {
+    /// Milliseconds between what happens and the finger acting on it (0: at once).
+    int reactionMs = 0;
+    /// Fastest finger, pixels per second on the 1080 x 1920 reference screen (0: unlimited).
+    float fingerSpeed = 0.0f;
+    enum class Passive {
+        None,  ///< plays
+        Still, ///< never touches the protector (taps the first-run hints away, nothing else)
+        Park,  ///< moves the protector just above the balloon and holds it there
+    };
+    Passive passive = Passive::None;
+};
 
 /// The built-in player (--autoplay). It plays through the same touch a player's finger makes: finger 0 goes
 /// down on the protector (so the drag keeps no offset) and moves where the protector should be, injected
@@ -23,10 +38,16 @@ class GameController;
 /// it; too late for that, it stands between it and the balloon. A sweeper that can be stopped is touched
 /// while it is off to the side. With nothing coming it collects a booster on screen, else waits above the
 /// balloon. It also taps away the first-run hints and leaves popups with the back key.
+///
+/// A profile makes it play like a person (--autoplay-reaction, --autoplay-speed): it then acts on what it
+/// saw that many milliseconds ago and moves the finger no faster than a hand does; or it plays one of the
+/// passive ways tools/difficulty.py uses to check that no level is won by doing nothing.
 class AutoPlayer {
 public:
+    using Profile = AutoPlayerProfile;
+
     /// `seed` varies the player's habits, so different seeds play a level differently.
-    AutoPlayer(eng::Engine& engine, std::uint64_t seed);
+    AutoPlayer(eng::Engine& engine, std::uint64_t seed, Profile profile = {});
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -34,8 +55,8 @@ public:
     /// What the player decided in the last frame (tools, tests).
     struct Decision {
         eng::Vec2 target{};
-        /// "threat", "block" (too late to meet it), "stop sweeper", "booster", "wait", or "" when it did
-        /// not play this frame.
+        /// "threat", "block" (too late to meet it), "stop sweeper", "booster", "wait", "park", or "" when
+        /// it did not play this frame.
         std::string reason;
         /// Seconds until the chosen threat would reach the balloon.
         float threatTime = 0.0f;
@@ -50,6 +71,10 @@ public:
     static constexpr float kReachSpeed = 16.0f;
     /// Where the protector waits when nothing is coming: this far above the balloon.
     static constexpr float kWaitHeight = 1.5f;
+    /// Where the parked passive player holds the protector: this far above the balloon's centre.
+    static constexpr float kParkHeight = 0.9f;
+    /// Width of the reference screen that --autoplay-speed is measured on, pixels.
+    static constexpr float kReferenceWidth = 1080.0f;
 
 private:
     void Think();
@@ -57,8 +82,18 @@ private:
     void Press(eng::Vec2 screen);
     void MoveTo(eng::Vec2 screen);
     void Lift();
+    /// The finger's way to `screen` this frame: the target seen `reaction` ago, at most at finger speed.
+    void Steer(eng::Vec2 screen);
 
+    /// Targets decided in the last frames, oldest first: the finger follows the one `reactionFrames` old.
+    struct Seen {
+        eng::Vec2 target;
+        double time = 0.0;
+    };
+    std::deque<Seen> seen;
+    int reactionFrames = 0;
     eng::Engine* engine = nullptr;
+    Profile profile;
     float waitOffsetX = 0.0f;
     float waitHeight = kWaitHeight;
     float reachSpeed = kReachSpeed;

@@ -118,8 +118,16 @@ void GameRun::Start(eng::Engine& e) {
                 PrintEvent(event, fields);
         });
 
-    if (options.autoplay)
-        autoPlayer = std::make_unique<AutoPlayer>(e, options.seed.value_or(0));
+    if (options.autoplay) {
+        AutoPlayer::Profile profile;
+        profile.reactionMs = options.autoplayReactionMs;
+        profile.fingerSpeed = options.autoplaySpeed;
+        if (options.autoplayPassive == "still")
+            profile.passive = AutoPlayer::Profile::Passive::Still;
+        else if (options.autoplayPassive == "park")
+            profile.passive = AutoPlayer::Profile::Passive::Park;
+        autoPlayer = std::make_unique<AutoPlayer>(e, options.seed.value_or(0), profile);
+    }
 }
 
 void GameRun::PrintEvent(const std::string& event, const nlohmann::ordered_json& fields) {
