@@ -19,6 +19,8 @@
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
+#include "game/_Orrin3rd/Bootstrapper3rd.h"
+#include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
 #include <chrono>
 #include <cstdio>
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
     eng::UIOptions ui;
     if (!options.safeArea.empty()) eng::SafeArea::Parse(options.safeArea, ui.safeArea);
     eng::InitUI(engine, ui);
+    // The service object comes before the first scene, so that scene's hooks can reach every service front.
+    Sdk::SetFilesEnabled(true);
+    Bootstrapper3rd::Execute();
     engine.world().LoadScene("");
 
     // Until the home screen exists, the window starts a run at once (the profile's highest level unless

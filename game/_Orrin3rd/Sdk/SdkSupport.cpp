@@ -1,0 +1,199 @@
+#include "game/_Orrin3rd/Sdk/SdkSupport.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/WallClock.h"
+#include "engine/storage/AtomicWriteFile.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace Sdk {
+
+std::filesystem::path ServicesFolder() {
+    const std::filesystem::path folder = eng::DataFolder::Path() / "services";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
+
+namespace {
+std::atomic<bool> filesEnabled{false};
+} // namespace
+
+void SetFilesEnabled(bool on) {
+    filesEnabled = on;
+}
+
+bool FilesEnabled() {
+    return filesEnabled;
+}
+
+void AppendJsonLine(const std::string& fileName, const Json& line) {
+    if (!filesEnabled)
+        return;
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    const std::filesystem::path file = ServicesFolder() / fileName;
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out << line.dump() << '\n';
+    out.flush();
+    if (!out && reported.insert(file.string()).second)
+        eng::Log::Error("Services: cannot append to " + file.string() + "; its events are not kept");
+}
+
+bool WriteJsonFile(const std::string& fileName, const Json& content) {
+    if (!filesEnabled)
+        return false;
+    const std::filesystem::path file = ServicesFolder() / fileName;
+    std::string error;
+    if (!eng::AtomicWriteFile(file, content.dump(2) + "\n", error)) {
+        eng::Log::Error("Services: cannot write " + file.string() + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Json> ReadJsonFile(const std::string& fileName) {
+    const std::filesystem::path file = ServicesFolder() / fileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str());
+    } catch (const std::exception& e) {
+        eng::Log::Error("Services: " + file.string() + " is not JSON (" + e.what() + "); it is ignored");
+        return std::nullopt;
+    }
+}
+
+std::string NowText() {
+    return eng::KeyValueStore::FormatDateTime(eng::WallClock::Now());
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class WorkerThread {
+public:
+    ~WorkerThread() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            jobs.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void Add(double delaySeconds, std::function<void()> job) {
+        const auto due = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                  std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            jobs.emplace(std::make_pair(due, serial++), std::move(job));
+            if (!thread.joinable())
+                thread = std::thread([this] { Run(); });
+        }
+        wake.notify_all();
+    }
+
+    void WaitIdle() {
+        const auto now = SteadyClock::now();
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return !running && (jobs.empty() || jobs.begin()->first.first > now); });
+    }
+
+    void Clear() {
+        std::unique_lock lock(mutex);
+        jobs.clear();
+        idle.wait(lock, [&] { return !running; });
+    }
+
+    bool OnThread() const { return std::this_thread::get_id() == workerId.load(); }
+
+private:
+    void Run() {
+        workerId = std::this_thread::get_id();
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            if (jobs.empty()) {
+                idle.notify_all();
+                wake.wait(lock);
+                continue;
+            }
+            auto first = jobs.begin();
+            if (first->first.first > SteadyClock::now()) {
+                idle.notify_all();
+                wake.wait_until(lock, first->first.first);
+                continue;
+            }
+            std::function<void()> job = std::move(first->second);
+            jobs.erase(first);
+            running = true;
+            lock.unlock();
+            try {
+                job();
+            } catch (const std::exception& e) {
+                eng::Log::Error(std::string("Services: a stand-in job failed: ") + e.what());
+            } catch (...) {
+                eng::Log::Error("Services: a stand-in job failed");
+            }
+            job = nullptr;
+            lock.lock();
+            running = false;
+        }
+        idle.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::map<std::pair<SteadyClock::time_point, unsigned long long>, std::function<void()>> jobs;
+    unsigned long long serial = 0;
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
+    std::atomic<std::thread::id> workerId{};
+};
+
+WorkerThread& TheWorker() {
+    static WorkerThread worker;
+    return worker;
+}
+
+} // namespace
+
+void Worker::After(double delaySeconds, std::function<void()> job) {
+    TheWorker().Add(delaySeconds, std::move(job));
+}
+
+void Worker::WaitIdle() {
+    TheWorker().WaitIdle();
+}
+
+void Worker::Clear() {
+    TheWorker().Clear();
+}
+
+bool Worker::OnWorkerThread() {
+    return TheWorker().OnThread();
+}
+
+} // namespace Sdk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Log.h"
+#include "engine/time/MainThread.h"
+#include "game/_Orrin3rd/Bootstrapper3rd.h"
+#include "game/_Orrin3rd/Sdk/FirebaseApp.h"
+#include "game/_Orrin3rd/Sdk/FirebaseRemoteConfig.h"
+#include "game/_Orrin3rd/Sdk/SdkSupport.h"
+#include "tests/support/ScreenHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace services {
+
+/// A headless engine with a private data folder and fresh vendor stand-ins. Frames are stepped so that
+/// whatever the stand-ins' thread has to do by then is done before the next frame: a completion handed to
+/// the main thread in frame N runs in frame N + 1, as it would with a quick SDK.
+class ServicesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Firebase::FirebaseApp::Reset();
+        Firebase::FirebaseApp::SetScript({.checkSeconds = 0.0});
+        Firebase::FirebaseRemoteConfig::DefaultInstance().Reset();
+        bgtest::HarnessOptions options;
+        options.render = false;
+        options.navigator = false;
+        harness = std::make_unique<bgtest::ScreenHarness>(options);
+    }
+    void TearDown() override {
+        Sdk::Worker::Clear();
+        harness.reset();
+        Firebase::FirebaseApp::Reset();
+        Firebase::FirebaseRemoteConfig::DefaultInstance().Reset();
+        Sdk::SetFilesEnabled(false);
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Sdk::Worker::WaitIdle();
+            harness->Step(1);
+        }
+        Sdk::Worker::WaitIdle();
+    }
+    /// The service object, as the app makes it before its first scene.
+    void Boot() { ASSERT_TRUE(Bootstrapper3rd::Execute()); }
+
+    int LogCount(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : harness->log().Entries())
+            if (line.message.find(text) != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    std::unique_ptr<bgtest::ScreenHarness> harness;
+};
+
+} // namespace services
