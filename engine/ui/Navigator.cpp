@@ -348,53 +348,241 @@ void Navigator::Deactivate(Loaded& scene) {
     root->SetActive(false);
 }
 
-// --- the lock -----------------------------------------------------------------------------------------
+// --- the request queue --------------------------------------------------------------------------------
 
-Routine Navigator::AcquireLock() {
+Navigator::RequestEnd::RequestEnd(Navigator* n, RequestId requestId, bool closeByName)
+    : navigator(n), id(requestId), byName(closeByName) {}
+
+Navigator::RequestEnd::~RequestEnd() {
+    // Runs when the routine returns, and also when it is stopped (its navigator deactivated or destroyed).
+    Navigator* n = navigator.Get();
+    if (!n)
+        return;
+    if (byName)
+        n->EndCloseByName(static_cast<long long>(id));
+    else
+        n->EndRequest(id);
+}
+
+Navigator::RequestId Navigator::Enqueue(RequestKind kind, const std::string& sceneName) {
+    Request r;
+    r.id = nextRequest++;
+    r.kind = kind;
+    r.name = sceneName;
+    queue.push_back(std::move(r));
+    return queue.back().id;
+}
+
+void Navigator::EndRequest(RequestId id) {
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const Request& r) { return r.id == id; });
+    if (it == queue.end())
+        return;
+    bool shieldRaised = it->shieldRaised;
+    queue.erase(it);
+    // A request that ended early (a failed load, a stopped routine) still leaves no shield behind.
+    if (shieldRaised && !destroyed)
+        LowerShield();
+}
+
+void Navigator::EndCloseByName(long long serial) {
+    auto it = std::find_if(closing.begin(), closing.end(), [&](const Closing& c) { return c.serial == serial; });
+    if (it == closing.end())
+        return;
+    bool shieldRaised = it->shieldRaised;
+    closing.erase(it);
+    if (destroyed)
+        return;
+    RefreshLayers();
+    if (shieldRaised)
+        LowerShield();
+}
+
+Navigator::Request* Navigator::FindRequest(RequestId id) {
+    for (Request& r : queue)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+bool Navigator::AnyRunning() const {
+    return std::any_of(queue.begin(), queue.end(),
+                       [](const Request& r) { return r.state != RequestState::Waiting; });
+}
+
+bool Navigator::IsBusy() const {
+    return AnyRunning();
+}
+
+int Navigator::PendingRequests() const {
+    auto byName = std::count_if(closing.begin(), closing.end(), [](const Closing& c) { return c.byName; });
+    return static_cast<int>(queue.size() + static_cast<size_t>(byName));
+}
+
+bool Navigator::TryBegin(RequestId id, bool passThroughOnly) {
+    Request* r = FindRequest(id);
+    if (!r || r->state != RequestState::Waiting)
+        return false;
+    // An open waiting for the top popup to close lets the first close after it through (only one).
+    if (r->kind == RequestKind::Close && queue.front().state == RequestState::WaitingForClose &&
+        std::none_of(queue.begin(), queue.end(), [](const Request& q) { return q.passesThrough; })) {
+        r->state = RequestState::Running;
+        r->passesThrough = true;
+        return true;
+    }
+    if (passThroughOnly || AnyRunning())
+        return false;
+    for (Request& q : queue) {
+        if (q.state != RequestState::Waiting)
+            continue;
+        if (q.id != id)
+            return false;
+        q.state = RequestState::Running;
+        return true;
+    }
+    return false;
+}
+
+Routine Navigator::WaitTurn(RequestId id) {
     do {
         co_await WaitForEndOfFrame{};
-    } while (busy);
-    busy = true;
+    } while (!TryBegin(id, false));
+}
+
+void Navigator::RaiseShield(Request& request) {
+    if (request.shieldRaised)
+        return;
+    request.shieldRaised = true;
+    RaiseShield();
+}
+
+void Navigator::LowerShield(RequestId id) {
+    if (Request* r = FindRequest(id); r && r->shieldRaised) {
+        r->shieldRaised = false;
+        LowerShield();
+    }
+}
+
+bool Navigator::Cancel(std::deque<Request>::iterator it) {
+    if (it->state == RequestState::Running)
+        return false;
+    CoroutineHandle routine = it->routine;
+    queue.erase(it);
+    // Its frame is freed later; its end finds nothing left to end.
+    StopCoroutine(routine);
+    return true;
+}
+
+bool Navigator::CancelRequest(RequestId id) {
+    auto it = std::find_if(queue.begin(), queue.end(), [&](const Request& r) { return r.id == id; });
+    return it != queue.end() && Cancel(it);
+}
+
+int Navigator::CancelWaitingOpens(const std::string& sceneName) {
+    int n = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (auto it = queue.begin(); it != queue.end(); ++it)
+            if (it->kind != RequestKind::Close && it->name == sceneName && it->state != RequestState::Running &&
+                Cancel(it)) {
+                ++n;
+                found = true;
+                break;
+            }
+    }
+    return n;
+}
+
+bool Navigator::IsOpenOrWaiting(const std::string& sceneName) const {
+    if (sceneName.empty())
+        return false;
+    if (sceneName == currentScreen || StackIndex(sceneName) >= 0)
+        return true;
+    return std::any_of(queue.begin(), queue.end(), [&](const Request& r) {
+        return r.kind != RequestKind::Close && r.name == sceneName && r.state != RequestState::Running;
+    });
+}
+
+// --- focus --------------------------------------------------------------------------------------------
+
+void Navigator::GiveFocus(NavigableController* c) {
+    if (!c)
+        return;
+    focused = c;
+    Guard("OnFocus", c->name(), [&] { c->OnFocus(true); });
+}
+
+void Navigator::TakeFocus(NavigableController* c) {
+    if (!c)
+        return;
+    if (focused.Get() == c)
+        focused = nullptr;
+    Guard("OnFocus", c->name(), [&] { c->OnFocus(false); });
+}
+
+void Navigator::RefocusTop() {
+    // Two closes at once (a close by name while another plays its close) hand the focus back once, when
+    // the last of them has ended.
+    if (!closing.empty())
+        return;
+    NavigableController* up = TopController();
+    if (!up || focused.Get() == up)
+        return;
+    // A popup whose open still animates gains the focus at the end of its open.
+    if (!stack.empty() && !stack.back().shown)
+        return;
+    GiveFocus(up);
+    RestoreMusic(up);
 }
 
 // --- open popup ---------------------------------------------------------------------------------------
 
-void Navigator::OpenPopup(const std::string& sceneName, std::any data, Callback onActivated,
-                          Callback onDeactivated) {
+Navigator::RequestId Navigator::OpenPopup(const std::string& sceneName, std::any data, Callback onActivated,
+                                          Callback onDeactivated) {
     if (!isActiveAndEnabled()) {
         Log::Error("Navigator: OpenPopup('" + sceneName + "') while the navigator is inactive");
-        return;
+        return 0;
     }
-    ++pending;
-    StartCoroutine(
-        OpenPopupRoutine(sceneName, std::move(data), std::move(onActivated), std::move(onDeactivated)));
+    RequestId id = Enqueue(RequestKind::OpenPopup, sceneName);
+    CoroutineHandle routine = StartCoroutine(
+        OpenPopupRoutine(id, sceneName, std::move(data), std::move(onActivated), std::move(onDeactivated)));
+    if (Request* r = FindRequest(id))
+        r->routine = routine;
+    return id;
 }
 
-Routine Navigator::OpenPopupRoutine(std::string sceneName, std::any data, Callback onActivated,
+Routine Navigator::OpenPopupRoutine(RequestId id, std::string sceneName, std::any data, Callback onActivated,
                                     Callback onDeactivated) {
-    co_await AcquireLock();
-    // Already open (or still playing its close): let the next close through without the lock, and wait
-    // until it is gone; then it opens again.
-    if (StackIndex(sceneName) >= 0 || IsClosing(sceneName)) {
-        if (StackIndex(sceneName) >= 0)
-            closeSkipsLock = true;
+    RequestEnd end(this, id);
+    co_await WaitTurn(id);
+    int onStack = StackIndex(sceneName);
+    // Covered by another popup: only the popup on top can be closed by the next close, so waiting for this
+    // one would wait for ever (and every request behind it).
+    if (onStack >= 0 && onStack != static_cast<int>(stack.size()) - 1) {
+        Log::Warning("This popup was added to stack!");
+        co_return;
+    }
+    // Open on top (or still playing its close): let the next close through and wait until it is gone;
+    // then it opens again.
+    if (onStack >= 0 || IsClosing(sceneName)) {
+        if (onStack >= 0)
+            if (Request* r = FindRequest(id))
+                r->state = RequestState::WaitingForClose;
         while (true) {
             GameObject* root = FindScene(sceneName);
             if (!root || !root->activeSelf())
                 break;
             co_await NextFrame{};
         }
-        // The popup may have gone another way (closed by name): a skip nobody used must not linger.
-        closeSkipsLock = false;
+        if (Request* r = FindRequest(id))
+            r->state = RequestState::Running;
     }
     if (StackIndex(sceneName) >= 0) {
         Log::Warning("This popup was added to stack!");
-        busy = false;
-        --pending;
         co_return;
     }
     NavigableController* below = TopController();
     Handle<NavigableController> belowHandle(below);
+    std::string belowName = !stack.empty() ? stack.back().name : currentScreen;
     int depth = static_cast<int>(stack.size());
     long long serial = nextSerial++;
     stack.push_back({sceneName, serial, false});
@@ -402,7 +590,8 @@ Routine Navigator::OpenPopupRoutine(std::string sceneName, std::any data, Callba
     if (GameObject* dim = DimLayer(depth))
         dim->SetActive(true);
     RefreshLayers();
-    RaiseShield();
+    if (Request* r = FindRequest(id))
+        RaiseShield(*r);
 
     bool firstLoad = false;
     Loaded* scene = LoadOrGet(sceneName, firstLoad);
@@ -413,9 +602,6 @@ Routine Navigator::OpenPopupRoutine(std::string sceneName, std::any data, Callba
             popupStack.erase(popupStack.begin() + i);
         }
         RefreshLayers();
-        LowerShield();
-        busy = false;
-        --pending;
         co_return;
     }
     Handle<GameObject> root = scene->root;
@@ -439,55 +625,40 @@ Routine Navigator::OpenPopupRoutine(std::string sceneName, std::any data, Callba
     if (index >= 0) {
         stack[static_cast<size_t>(index)].shown = true;
         if (NavigableController* c = controller.Get()) {
-            Guard("OnFocus", sceneName, [&] { c->OnFocus(true); });
+            GiveFocus(c);
             Guard("OnShow", sceneName, [&] { c->OnShow(); });
-            NavigableController* below = belowHandle.Get();
-            ApplyMusicOnOpen(controller.Get(), below ? below->GetCurrentMusic() : std::string());
+            NavigableController* b = belowHandle.Get();
+            ApplyMusicOnOpen(controller.Get(), b ? b->GetCurrentMusic() : std::string());
         }
     }
-    LowerShield();
-    if (index >= 0)
+    LowerShield(id);
+    // Only a scene still open below loses the focus (it may have been closed by name meanwhile).
+    bool belowStillOpen = StackIndex(belowName) >= 0 || (!belowName.empty() && belowName == currentScreen);
+    if (index >= 0 && belowStillOpen)
         if (NavigableController* b = belowHandle.Get())
-            Guard("OnFocus", b->name(), [&] { b->OnFocus(false); });
-    busy = false;
-    --pending;
+            TakeFocus(b);
 }
 
 // --- close --------------------------------------------------------------------------------------------
 
-void Navigator::Close(bool immediate, std::function<void()> onClosed) {
+Navigator::RequestId Navigator::Close(bool immediate, std::function<void()> onClosed) {
     if (!isActiveAndEnabled()) {
         Log::Error("Navigator: Close() while the navigator is inactive");
-        return;
+        return 0;
     }
-    ++pending;
-    StartCoroutine(CloseRoutine(immediate, std::move(onClosed)));
+    RequestId id = Enqueue(RequestKind::Close, {});
+    CoroutineHandle routine = StartCoroutine(CloseRoutine(id, immediate, std::move(onClosed)));
+    if (Request* r = FindRequest(id))
+        r->routine = routine;
+    return id;
 }
 
-Routine Navigator::CloseRoutine(bool immediate, std::function<void()> onClosed) {
-    // A close let through by a waiting open borrows that open's lock: it must not release it either, or a
-    // third request could slip in before the open resumes.
-    bool borrowed = false;
-    if (closeSkipsLock) {
-        closeSkipsLock = false;
-        borrowed = true;
-    } else {
-        // The pass-through is looked for at every check, not only when the close was asked for: a close asked
-        // for in the same frame as an open of a popup already open would otherwise wait for a lock that the
-        // open holds until that very close has run.
-        while (true) {
-            co_await WaitForEndOfFrame{};
-            if (closeSkipsLock) {
-                closeSkipsLock = false;
-                borrowed = true;
-                break;
-            }
-            if (!busy) {
-                busy = true;
-                break;
-            }
-        }
-    }
+Routine Navigator::CloseRoutine(RequestId id, bool immediate, std::function<void()> onClosed) {
+    RequestEnd end(this, id);
+    // A close asked for while an open waits for its popup to close goes through at once; otherwise it
+    // waits its turn (and still goes through if such an open comes to wait meanwhile).
+    if (!TryBegin(id, true))
+        co_await WaitTurn(id);
     if (!stack.empty()) {
         StackEntry top = stack.back();
         stack.pop_back();
@@ -495,12 +666,13 @@ Routine Navigator::CloseRoutine(bool immediate, std::function<void()> onClosed) 
         int depth = static_cast<int>(stack.size()) + 1;
         closing.push_back({top.name, depth, top.serial});
         RefreshLayers();
-        RaiseShield();
+        if (Request* r = FindRequest(id))
+            RaiseShield(*r);
         Loaded* scene = Find(top.name);
         Handle<GameObject> root = scene ? scene->root : Handle<GameObject>();
         Handle<NavigableController> controller = scene ? scene->controller : Handle<NavigableController>();
         if (NavigableController* c = controller.Get()) {
-            Guard("OnFocus", top.name, [&] { c->OnFocus(false); });
+            TakeFocus(c);
             Guard("OnHide", top.name, [&] { c->OnHide(); });
         }
         if (!immediate)
@@ -511,12 +683,9 @@ Routine Navigator::CloseRoutine(bool immediate, std::function<void()> onClosed) 
             Deactivate(*s);
         std::erase_if(closing, [&](const Closing& c) { return c.serial == top.serial; });
         RefreshLayers();
-        LowerShield();
+        LowerShield(id);
         // The uncovered scene: whatever is on top once this popup is gone.
-        if (NavigableController* up = TopController()) {
-            Guard("OnFocus", up->name(), [&] { up->OnFocus(true); });
-            RestoreMusic(up);
-        }
+        RefocusTop();
         if (onClosed)
             Guard("close callback", top.name, [&] { onClosed(); });
     } else if (screenHistory.size() >= 2) {
@@ -525,18 +694,15 @@ Routine Navigator::CloseRoutine(bool immediate, std::function<void()> onClosed) 
         std::string previous = screenHistory[screenHistory.size() - 2];
         screenHistory.pop_back();
         screenHistory.pop_back();
-        if (!borrowed)
-            busy = false;
-        --pending;
+        EndRequest(id);
         OpenScreen(previous);
-        co_return;
     }
-    if (!borrowed)
-        busy = false;
-    --pending;
 }
 
 void Navigator::ClosePopup(const std::string& sceneName, bool immediate) {
+    // An open still waiting would bring the popup back after this close (or show it although it was
+    // closed before it could open).
+    CancelWaitingOpens(sceneName);
     int index = StackIndex(sceneName);
     if (index < 0)
         return;
@@ -545,24 +711,27 @@ void Navigator::ClosePopup(const std::string& sceneName, bool immediate) {
         return;
     }
     StackEntry entry = stack[static_cast<size_t>(index)];
-    bool wasTop = index == static_cast<int>(stack.size()) - 1;
     stack.erase(stack.begin() + index);
     popupStack.erase(popupStack.begin() + index);
-    closing.push_back({sceneName, index + 1, entry.serial});
+    closing.push_back({sceneName, index + 1, entry.serial, true});
     // The popups above move down a depth at once, so the stack, their depths and the dims agree even while
     // this one plays its hide animation (or an open of another popup is still animating).
     RefreshLayers();
-    ++pending;
-    StartCoroutine(CloseByNameRoutine(sceneName, entry.serial, entry.shown && wasTop, immediate));
+    StartCoroutine(CloseByNameRoutine(sceneName, entry.serial, immediate));
 }
 
-Routine Navigator::CloseByNameRoutine(std::string sceneName, long long serial, bool refocus, bool immediate) {
-    RaiseShield();
+Routine Navigator::CloseByNameRoutine(std::string sceneName, long long serial, bool immediate) {
+    RequestEnd end(this, static_cast<RequestId>(serial), true);
+    for (Closing& c : closing)
+        if (c.serial == serial && !c.shieldRaised) {
+            c.shieldRaised = true;
+            RaiseShield();
+        }
     Loaded* scene = Find(sceneName);
     Handle<GameObject> root = scene ? scene->root : Handle<GameObject>();
     Handle<NavigableController> controller = scene ? scene->controller : Handle<NavigableController>();
     if (NavigableController* c = controller.Get()) {
-        Guard("OnFocus", sceneName, [&] { c->OnFocus(false); });
+        TakeFocus(c);
         Guard("OnHide", sceneName, [&] { c->OnHide(); });
     }
     // Starting the hide ends a show animation still running on the same root.
@@ -572,26 +741,22 @@ Routine Navigator::CloseByNameRoutine(std::string sceneName, long long serial, b
         StopAnimation(root);
     if (Loaded* s = Find(sceneName))
         Deactivate(*s);
-    std::erase_if(closing, [&](const Closing& c) { return c.serial == serial; });
-    RefreshLayers();
-    LowerShield();
-    if (refocus)
-        if (NavigableController* up = TopController()) {
-            Guard("OnFocus", up->name(), [&] { up->OnFocus(true); });
-            RestoreMusic(up);
-        }
-    --pending;
+    EndCloseByName(serial);
+    RefocusTop();
 }
 
 // --- open screen --------------------------------------------------------------------------------------
 
-void Navigator::OpenScreen(const std::string& sceneName, std::any data) {
+Navigator::RequestId Navigator::OpenScreen(const std::string& sceneName, std::any data) {
     if (!isActiveAndEnabled()) {
         Log::Error("Navigator: OpenScreen('" + sceneName + "') while the navigator is inactive");
-        return;
+        return 0;
     }
-    ++pending;
-    StartCoroutine(OpenScreenRoutine(sceneName, std::move(data)));
+    RequestId id = Enqueue(RequestKind::OpenScreen, sceneName);
+    CoroutineHandle routine = StartCoroutine(OpenScreenRoutine(id, sceneName, std::move(data)));
+    if (Request* r = FindRequest(id))
+        r->routine = routine;
+    return id;
 }
 
 void Navigator::CloseAllImmediate(const std::string& except) {
@@ -602,7 +767,7 @@ void Navigator::CloseAllImmediate(const std::string& except) {
         popupStack.pop_back();
         if (Loaded* s = Find(top.name)) {
             if (NavigableController* c = s->controller.Get()) {
-                Guard("OnFocus", top.name, [&] { c->OnFocus(false); });
+                TakeFocus(c);
                 Guard("OnHide", top.name, [&] { c->OnHide(); });
             }
             if (Loaded* again = Find(top.name))
@@ -615,7 +780,7 @@ void Navigator::CloseAllImmediate(const std::string& except) {
         currentScreen.clear();
         if (Loaded* s = Find(old)) {
             if (NavigableController* c = s->controller.Get()) {
-                Guard("OnFocus", old, [&] { c->OnFocus(false); });
+                TakeFocus(c);
                 Guard("OnHide", old, [&] { c->OnHide(); });
             }
             if (Loaded* again = Find(old))
@@ -624,21 +789,18 @@ void Navigator::CloseAllImmediate(const std::string& except) {
     }
 }
 
-Routine Navigator::OpenScreenRoutine(std::string sceneName, std::any data) {
-    co_await AcquireLock();
-    if (sceneName == currentScreen) {
-        busy = false;
-        --pending;
+Routine Navigator::OpenScreenRoutine(RequestId id, std::string sceneName, std::any data) {
+    RequestEnd end(this, id);
+    co_await WaitTurn(id);
+    if (sceneName == currentScreen)
         co_return;
-    }
     auto inHistory = std::find(screenHistory.begin(), screenHistory.end(), sceneName);
     if (inHistory != screenHistory.end() && inHistory != screenHistory.begin()) {
         Log::Warning("This screen was added to stack!");
-        busy = false;
-        --pending;
         co_return;
     }
-    RaiseShield();
+    if (Request* r = FindRequest(id))
+        RaiseShield(*r);
     NavigableController* previous = TopController();
     std::string belowMusic = previous ? previous->GetCurrentMusic() : std::string();
     if (hideScreenBeforeLoad)
@@ -650,9 +812,6 @@ Routine Navigator::OpenScreenRoutine(std::string sceneName, std::any data) {
     if (!scene) {
         if (!hideScreenBeforeLoad)
             CloseAllImmediate({});
-        LowerShield();
-        busy = false;
-        --pending;
         co_return;
     }
     Handle<GameObject> root = scene->root;
@@ -673,13 +832,11 @@ Routine Navigator::OpenScreenRoutine(std::string sceneName, std::any data) {
     screenHistory.assign(1, sceneName);
     if (NavigableController* c = controller.Get()) {
         Guard("OnSet", sceneName, [&] { c->OnSet(data); });
-        Guard("OnFocus", sceneName, [&] { c->OnFocus(true); });
+        GiveFocus(c);
         Guard("OnShow", sceneName, [&] { c->OnShow(); });
         ApplyMusicOnOpen(controller.Get(), belowMusic);
     }
-    LowerShield();
-    busy = false;
-    --pending;
+    LowerShield(id);
 }
 
 // --- music --------------------------------------------------------------------------------------------

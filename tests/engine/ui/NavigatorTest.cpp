@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -459,6 +461,212 @@ TEST_F(NavigatorTest, AHookThatThrowsIsLoggedAndTheLockStillFrees) {
     EXPECT_TRUE(h->log().Contains(LogLevel::Exception, "show failed"));
     EXPECT_FALSE(nav().IsBusy());
     EXPECT_TRUE(h->OpenPopup("P"));
+}
+
+// --- the request queue --------------------------------------------------------------------------------
+
+TEST_F(NavigatorTest, ReopeningACoveredPopupIsRefusedAndLaterRequestsStillRun) {
+    // The connectivity watch asks again for the no-internet popup while the revive popup covers it; the
+    // revive popup then closes and the lose popup must still open.
+    Screen("ScreenGame");
+    ASSERT_TRUE(h->OpenPopup("PopupNoInternet"));
+    ASSERT_TRUE(h->OpenPopup("PopupRevive"));
+    h->log().Clear();
+    trace.clear();
+    nav().OpenPopup("PopupNoInternet");
+    ASSERT_TRUE(h->RunUntilIdle(60)) << "an open of a covered popup must not wait for it to close";
+    EXPECT_TRUE(h->log().Contains(LogLevel::Warning, "This popup was added to stack!"));
+    EXPECT_TRUE(trace.empty()) << "nothing of the refused open ran";
+    nav().Close();
+    nav().OpenPopup("PopupLose");
+    ASSERT_TRUE(h->RunUntilIdle(120));
+    EXPECT_EQ(h->PopupStack(), (Lines{"PopupNoInternet", "PopupLose"}));
+    EXPECT_EQ(nav().VisibleDimLayers(), 2);
+    EXPECT_FALSE(nav().IsBusy());
+}
+
+TEST_F(NavigatorTest, TheUncoveredSceneRegainsFocusOnce) {
+    struct Case {
+        const char* what;
+        bool byNameImmediate;
+        bool thenOpenScreen;
+    };
+    for (const Case& c : {Case{"A closed by name while B plays its close", false, false},
+                          Case{"A closed by name at once while B plays its close", true, false},
+                          Case{"A closed by name, then a screen opened", false, true}}) {
+        SCOPED_TRACE(c.what);
+        h.reset();
+        SetUp();
+        Screen("S");
+        ASSERT_TRUE(h->OpenPopup("A"));
+        if (!c.thenOpenScreen) {
+            ASSERT_TRUE(h->OpenPopup("B"));
+            trace.clear();
+            nav().Close();
+            h->Step(2);
+            ASSERT_EQ(h->PopupStack(), (Lines{"A"})) << "B plays its close";
+            nav().ClosePopup("A", c.byNameImmediate);
+        } else {
+            trace.clear();
+            nav().ClosePopup("A");
+            nav().OpenScreen("T");
+        }
+        Idle();
+        const std::string uncovered = c.thenOpenScreen ? "T" : "S";
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), uncovered + ".OnFocus(true)"), 1);
+        EXPECT_EQ(h->TopScene(), uncovered);
+        EXPECT_TRUE(h->PopupStack().empty());
+    }
+}
+
+TEST_F(NavigatorTest, CloseByNameDropsOpensOfThatPopupStillWaiting) {
+    enum Waits { SameFrame, BehindAnotherOpen, ForItsEarlierOpenToClose };
+    struct Case {
+        const char* what;
+        Waits waits;
+        Lines stack;
+    };
+    for (const Case& c : {Case{"asked for in the same frame", SameFrame, {}},
+                          Case{"waiting behind another open", BehindAnotherOpen, {"Q"}},
+                          Case{"waiting for its earlier open to close", ForItsEarlierOpenToClose, {}}}) {
+        SCOPED_TRACE(c.what);
+        h.reset();
+        SetUp();
+        Screen("S");
+        int activated = 0;
+        auto count = [&](NavigableController*) { ++activated; };
+        if (c.waits == BehindAnotherOpen)
+            nav().OpenPopup("Q");
+        if (c.waits == ForItsEarlierOpenToClose)
+            ASSERT_TRUE(h->OpenPopup("P"));
+        nav().OpenPopup("P", {}, count);
+        if (c.waits != SameFrame)
+            h->Step(3);
+        ASSERT_TRUE(nav().IsOpenOrWaiting("P"));
+        long onSets = std::count(trace.begin(), trace.end(), "P.OnSet");
+        nav().ClosePopup("P");
+        EXPECT_FALSE(nav().IsOpenOrWaiting("P"));
+        Idle();
+        h->Step(10);
+        EXPECT_EQ(h->PopupStack(), c.stack);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "P.OnSet"), onSets) << "the waiting open never ran";
+        EXPECT_EQ(activated, 0);
+        EXPECT_FALSE(nav().IsShieldRaised());
+    }
+}
+
+TEST_F(NavigatorTest, ASceneClosedByNameDuringAnOpenAboveItDoesNotLoseFocusAgain) {
+    Screen("S");
+    ASSERT_TRUE(h->OpenPopup("A"));
+    nav().OpenPopup("B");
+    h->Step(3);
+    trace.clear();
+    nav().ClosePopup("A");
+    Idle();
+    EXPECT_EQ(Of("A"), (Lines{"OnFocus(false)", "OnHide", "OnDisable"}));
+    EXPECT_EQ(Of("B"), (Lines{"OnFocus(true)", "OnShow"}));
+    EXPECT_EQ(h->PopupStack(), (Lines{"B"}));
+}
+
+TEST_F(NavigatorTest, AWaitingRequestCanBeCancelledARunningOneCannot) {
+    Screen("S");
+    Navigator::RequestId first = nav().OpenPopup("P");
+    Navigator::RequestId second = nav().OpenPopup("Q");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(nav().IsOpenOrWaiting("Q"));
+    EXPECT_TRUE(nav().IsOpenOrWaiting("S")) << "the current screen is open";
+    EXPECT_FALSE(nav().IsOpenOrWaiting("R"));
+    h->Step(2);
+    EXPECT_FALSE(nav().CancelRequest(first)) << "P is opening";
+    EXPECT_TRUE(nav().CancelRequest(second));
+    EXPECT_FALSE(nav().CancelRequest(second)) << "already gone";
+    EXPECT_FALSE(nav().IsOpenOrWaiting("Q"));
+    Idle();
+    EXPECT_EQ(h->PopupStack(), (Lines{"P"}));
+    EXPECT_EQ(loads.count("Q"), 0u);
+    EXPECT_TRUE(nav().IsOpenOrWaiting("P"));
+    EXPECT_EQ(nav().CancelWaitingOpens("P"), 0) << "an open popup has no waiting open";
+}
+
+TEST_F(NavigatorTest, RandomRequestSequencesLeaveTheNavigatorConsistent) {
+    const Lines popups{"P", "Q", "R"};
+    const Lines screens{"S", "T"};
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        h.reset();
+        SetUp();
+        Screen("S");
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        std::multiset<std::string> activated;
+        int openCount = 0;
+        for (int step = 0; step < 40; ++step) {
+            int op = pick(100);
+            if (op < 38) {
+                std::string token = "o" + std::to_string(++openCount);
+                nav().OpenPopup(popups[static_cast<size_t>(pick(3))], token,
+                                [&activated, token](NavigableController*) { activated.insert(token); });
+            } else if (op < 58) {
+                nav().Close(pick(4) == 0);
+            } else if (op < 75) {
+                nav().ClosePopup(popups[static_cast<size_t>(pick(3))], pick(4) == 0);
+            } else if (op < 88) {
+                h->PressBack();
+            } else {
+                nav().OpenScreen(screens[static_cast<size_t>(pick(2))]);
+            }
+            h->Step(pick(4) == 0 ? pick(30) : pick(3));
+        }
+        // An open of the top popup waits for it to close: a player's close lets it through.
+        bool idle = false;
+        for (int i = 0; i < 20 && !idle; ++i)
+            if (!(idle = h->RunUntilIdle(120)))
+                nav().Close();
+        ASSERT_TRUE(idle);
+        ASSERT_EQ(nav().PendingRequests(), 0);
+
+        // The stack, the scenes' activity, the depths and the dims agree.
+        const Lines stack = h->PopupStack();
+        EXPECT_EQ(nav().VisibleDimLayers(), static_cast<int>(stack.size()));
+        for (size_t i = 0; i < stack.size(); ++i) {
+            GameObject* root = nav().FindScene(stack[i]);
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(root->activeSelf()) << stack[i];
+            EXPECT_EQ(root->GetComponentInChildren<Canvas>(true)->depthOffset,
+                      static_cast<int>(i + 1) * nav().depthSortingStep)
+                << stack[i];
+        }
+        for (const std::string& name : nav().LoadedScenes()) {
+            bool open = name == h->CurrentScreen() || std::count(stack.begin(), stack.end(), name) > 0;
+            EXPECT_EQ(nav().FindScene(name)->activeSelf(), open) << name;
+        }
+
+        // Every open that happened ran its own activation callback exactly once, and no other did.
+        std::multiset<std::string> shown;
+        for (const std::string& line : trace) {
+            auto at = line.find(".OnSet(");
+            if (at != std::string::npos)
+                shown.insert(line.substr(at + 7, line.size() - at - 8));
+        }
+        EXPECT_EQ(activated, shown);
+        for (const std::string& token : activated)
+            EXPECT_EQ(activated.count(token), 1u) << token;
+
+        // No scene gains focus it already holds, and at the end only the top scene holds it.
+        std::map<std::string, bool> holds;
+        for (const std::string& line : trace) {
+            auto dot = line.find('.');
+            std::string scene = line.substr(0, dot), hook = line.substr(dot + 1);
+            if (hook == "OnFocus(true)") {
+                EXPECT_FALSE(holds[scene]) << scene << " gained focus twice";
+                holds[scene] = true;
+            } else if (hook == "OnFocus(false)") {
+                holds[scene] = false;
+            }
+        }
+        for (auto& [scene, has] : holds)
+            EXPECT_EQ(has, scene == h->TopScene()) << scene;
+    }
 }
 
 } // namespace
