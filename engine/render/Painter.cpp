@@ -8,6 +8,9 @@
 
 #include <SDL.h>
 
+#include <mutex>
+#include <unordered_set>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -242,11 +245,36 @@ void Painter::DrawSpriteSliced(const Sprite& sprite, const Rect& dst, Color tint
         bo *= k;
         t *= k;
     }
-    const float xs[4] = {dst.x, dst.x + l, dst.xMax() - r, dst.xMax()};
-    const float ys[4] = {dst.y, dst.y + bo, dst.yMax() - t, dst.yMax()};
+    float xs[4] = {dst.x, dst.x + l, dst.xMax() - r, dst.xMax()};
+    float ys[4] = {dst.y, dst.y + bo, dst.yMax() - t, dst.yMax()};
+    Affine2 place = toTarget;
+    // Unturned: the shared edges go to target space and are snapped to whole pixels once, so each cell
+    // ends exactly where its neighbour starts (snapping every cell on its own leaves see-through seams).
+    const bool axisAligned = std::fabs(toTarget.b) < 1e-6f && std::fabs(toTarget.c) < 1e-6f &&
+                             toTarget.a > 0.0f && toTarget.d > 0.0f;
+    if (axisAligned) {
+        for (float& x : xs)
+            x = std::round(toTarget.a * x + toTarget.tx);
+        for (float& y : ys)
+            y = std::round(toTarget.d * y + toTarget.ty);
+        place = Affine2::Identity();
+    }
     const PixelRect& s = sprite.rect;
-    const int sl = static_cast<int>(b.left), sr = static_cast<int>(b.right);
-    const int sb = static_cast<int>(b.bottom), st = static_cast<int>(b.top);
+    int sl = static_cast<int>(b.left), sr = static_cast<int>(b.right);
+    int sb = static_cast<int>(b.bottom), st = static_cast<int>(b.top);
+    // Borders that leave no middle column or row would stretch nothing into the middle (a see-through
+    // band): the middle stretches the one pixel line where the borders meet instead.
+    if (sl + sr >= s.w || sb + st >= s.h) {
+        WarnNoMiddle(sprite);
+        if (sl + sr >= s.w) {
+            sl = std::clamp(sl, 1, std::max(1, s.w - 1)) - 1;
+            sr = std::max(0, s.w - sl - 1);
+        }
+        if (sb + st >= s.h) {
+            sb = std::clamp(sb, 1, std::max(1, s.h - 1)) - 1;
+            st = std::max(0, s.h - sb - 1);
+        }
+    }
     const int sx[4] = {s.x, s.x + sl, s.x + s.w - sr, s.x + s.w};
     // Texture rows run from the top: the bottom band is the last rows.
     const int sy[4] = {s.y + s.h, s.y + s.h - sb, s.y + st, s.y};
@@ -256,8 +284,20 @@ void Painter::DrawSpriteSliced(const Sprite& sprite, const Rect& dst, Color tint
             PixelRect src{sx[col], sy[row + 1], sx[col + 1] - sx[col], sy[row] - sy[row + 1]};
             if (cell.w <= 0.0f || cell.h <= 0.0f || src.w <= 0 || src.h <= 0)
                 continue;
-            DrawTexture(*sprite.texture, src, toTarget * Affine2::FromRect(cell), tint);
+            DrawTexture(*sprite.texture, src, place * Affine2::FromRect(cell), tint);
         }
+}
+
+void Painter::WarnNoMiddle(const Sprite& sprite) {
+    static std::mutex lock;
+    static std::unordered_set<std::string> warned;
+    std::lock_guard<std::mutex> guard(lock);
+    const std::string key = sprite.name + "@" + std::to_string(sprite.texture ? sprite.texture->serial() : 0);
+    if (!warned.insert(key).second)
+        return;
+    Log::Warning("Painter: sliced sprite '" + sprite.name + "' (" + std::to_string(sprite.rect.w) + " x " +
+                 std::to_string(sprite.rect.h) + " px) has borders that leave no middle; its middle " +
+                 "stretches the pixels where the borders meet");
 }
 
 void Painter::Geometry(const Texture* texture, const PixelRect& source, const Affine2& quad,

@@ -110,6 +110,8 @@ public:
 
 private:
     void ApplyClip();
+    /// One warning per sprite whose borders leave no middle to stretch.
+    static void WarnNoMiddle(const Sprite& sprite);
     /// True when the target-space box misses the clip (nothing to draw).
     bool Culled(const Rect& box) const;
     void Geometry(const Texture* texture, const PixelRect& source, const Affine2& quad,

@@ -202,10 +202,12 @@ void QuadCache::BeginFrame() {
             ++it;
         }
     }
+    std::erase_if(misses, [this](const auto& kv) { return kv.second.frame < frame - 2; });
 }
 
 void QuadCache::Clear() {
     cache.clear();
+    misses.clear();
     totalPixels = 0;
 }
 
@@ -248,6 +250,22 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
 
     auto found = cache.find(key);
     if (found == cache.end()) {
+        // The same picture missed last frame with another quad: it is animating; draw it directly.
+        Key picture{};
+        picture.texture = key.texture;
+        picture.version = key.version;
+        std::copy(std::begin(key.src), std::end(key.src), std::begin(picture.src));
+        Miss& miss = misses[picture];
+        if (miss.frame != frame) {
+            // Decided once a frame per picture, by its first miss.
+            miss.animating = miss.frame == frame - 1 && !(miss.key == key);
+            miss.frame = frame;
+            miss.key = key;
+        }
+        if (miss.animating) {
+            ++directCount;
+            return false;
+        }
         // The baked edges, exactly as keyed, so equal keys always give equal pictures.
         const Vec2 ex{static_cast<float>(key.axes[0]) / kQuantum, static_cast<float>(key.axes[1]) / kQuantum};
         const Vec2 ey{static_cast<float>(key.axes[2]) / kQuantum, static_cast<float>(key.axes[3]) / kQuantum};

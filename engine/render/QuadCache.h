@@ -20,6 +20,11 @@ class Texture;
 /// with tint, corner colours and bilinear filtering baked in, and from then on blits that copy unscaled.
 /// Positions are rounded to whole pixels, so a sprite that only moves (a scrolling stage) keeps hitting its
 /// copy. Copies not drawn in the last frame are dropped at the start of the next.
+///
+/// A picture whose quad changes every frame (a popup scaling and fading in, a bar filling) would be baked
+/// anew every frame for nothing: when a picture missed the cache in the last frame with another quad, it is
+/// drawn directly instead (the renderer's own scaled blit), until its quad stays the same for two frames,
+/// when it is baked again.
 class QuadCache {
 public:
     /// Draws the quad (SDL space: `origin` is the texture's top-left corner, `axisX` / `axisY` its edges
@@ -35,6 +40,8 @@ public:
     std::size_t pixels() const { return totalPixels; }
     /// Copies made since the cache was created (benchmarks, tests).
     std::size_t bakes() const { return bakeCount; }
+    /// Quads sent straight to the renderer because their picture was animating (benchmarks, tests).
+    std::size_t directDraws() const { return directCount; }
 
 private:
     struct Key {
@@ -54,10 +61,18 @@ private:
         int offsetY = 0;
         long long lastFrame = 0;
     };
+    /// The last miss of one picture (texture and source rectangle).
+    struct Miss {
+        long long frame = -1;
+        Key key{};
+        bool animating = false;
+    };
     std::unordered_map<Key, Entry, KeyHash> cache;
+    std::unordered_map<Key, Miss, KeyHash> misses;
     long long frame = 0;
     std::size_t totalPixels = 0;
     std::size_t bakeCount = 0;
+    std::size_t directCount = 0;
 };
 
 } // namespace eng

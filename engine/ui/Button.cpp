@@ -3,8 +3,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UILayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -22,6 +24,29 @@ void Button::Press() {
 
 void Button::OnPointerClick(PointerEventData&) {
     Press();
+}
+
+bool Button::ContainsAtRest(Vec2 point) const {
+    Transform* self = transform();
+    if (!self)
+        return false;
+    Transform* t = ScaleTransform();
+    const bool shrunk = scaling && t && t->localScale() != restScale;
+    Vec2 now{1.0f, 1.0f};
+    if (shrunk) {
+        // Resolve the rectangle as it is at rest; the scale goes back before anything else runs.
+        now = t->localScale();
+        t->SetLocalScale(restScale);
+    }
+    UINode node;
+    bool found = UILayout::ComputeNode(self, node);
+    if (shrunk)
+        t->SetLocalScale(now);
+    if (!found || std::fabs(node.toScreen.Determinant()) < 1e-12f)
+        return false;
+    if (node.clipped && !node.clip.Contains(point))
+        return false;
+    return node.localRect.Contains(node.toScreen.Inverse().Apply(point));
 }
 
 Transform* Button::ScaleTransform() const {

@@ -33,6 +33,9 @@ public:
 
     /// Clicks the button as a tap would (when it is active and interactable).
     void Press();
+    /// Whether a screen point lies inside the button's rectangle at its resting scale. The event system asks
+    /// this on release, so a press held near the edge of a button that shrank under the finger still clicks.
+    bool ContainsAtRest(Vec2 screenPoint) const;
 
     void OnPointerClick(PointerEventData& eventData) override;
     void OnPointerDown(PointerEventData& eventData) override;

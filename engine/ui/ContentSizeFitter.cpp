@@ -13,11 +13,8 @@ void ContentSizeFitter::FitSize(RectTransform& self) {
         FitMode mode = axis == 0 ? horizontalFit : verticalFit;
         if (mode == FitMode::Unconstrained)
             continue;
-        float size = -1.0f;
-        if (GameObject* go = self.gameObject())
-            for (auto& c : go->components())
-                if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()); group && c->enabled())
-                    size = std::max(size, group->PreferredSize(self, axis));
+        // What the object's own layout components ask for: a group's children, a label's text.
+        float size = UILayout::OwnSize(self, axis, mode == FitMode::MinSize);
         if (size < 0.0f)
             continue;
         float anchorSpan =

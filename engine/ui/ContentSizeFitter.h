@@ -5,8 +5,10 @@
 
 namespace eng {
 
-/// Sizes its own object to what the layout group on it asks for, along the axes set to PreferredSize
-/// (a horizontal list of shop items grows as items are added, so the scroll view can reach them all).
+/// Sizes its own object, along each axis not left Unconstrained, to what the layout components on it ask
+/// for: their preferred size (PreferredSize) or their minimum (MinSize). A layout group asks for its
+/// children (a horizontal list of shop items grows as items are added, so the scroll view can reach them
+/// all), a label for its text (a price pill grows with the price).
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
@@ -113,6 +114,11 @@ void Release(State& s, Vec2 position, bool allowClick, const UIFrame* frame) {
     if (GameObject* press = d.pointerPress.Get()) {
         ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& x) { x.OnPointerUp(d); });
         GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hitObject);
+        // A button that shrinks while held keeps its resting rectangle as its hit area: a release near its
+        // edge, now outside the shrunk picture, still clicks it.
+        if (clickHandler != press)
+            if (auto* button = press->GetComponent<Button>(); button && button->ContainsAtRest(position))
+                clickHandler = press;
         if (allowClick && d.eligibleForClick && clickHandler == d.pointerPress.Get())
             ExecuteEvents::Execute<IPointerClickHandler>(
                 clickHandler, [&](IPointerClickHandler& x) { x.OnPointerClick(d); });

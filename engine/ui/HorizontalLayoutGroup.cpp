@@ -3,84 +3,78 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/LayoutElement.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
 
 namespace eng {
 
-std::vector<RectTransform*> HorizontalLayoutGroup::LayoutChildren(const RectTransform& self) const {
-    std::vector<RectTransform*> out;
-    GameObject* go = self.gameObject();
-    if (!go)
-        return out;
-    for (auto& child : go->children()) {
-        if (!child->activeInHierarchy() || child->destroyRequested())
-            continue;
-        RectTransform* rt = child->rectTransform();
-        if (!rt)
-            continue;
-        if (auto* le = child->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
-            continue;
-        out.push_back(rt);
-    }
-    return out;
+namespace {
+float AlignShare(int index) {
+    return index == 0 ? 0.0f : index == 1 ? 0.5f : 1.0f;
 }
+} // namespace
 
-float HorizontalLayoutGroup::PreferredSize(const RectTransform& self, int axis) const {
-    auto kids = LayoutChildren(self);
-    if (axis == 0) {
-        float w = padding.left + padding.right;
+float HorizontalOrVerticalLayoutGroup::LineSize(const RectTransform& self, int axis, bool minimum) const {
+    auto kids = UILayout::LayoutChildren(self);
+    auto size = [minimum](const RectTransform& k, int a) {
+        return minimum ? UILayout::MinSizeOf(k, a) : UILayout::PreferredSizeOf(k, a);
+    };
+    float total = 0.0f;
+    if (axis == lineAxis) {
         for (size_t i = 0; i < kids.size(); ++i)
-            w += UILayout::PreferredSizeOf(*kids[i], 0) + (i ? spacing : 0.0f);
-        return w;
+            total += size(*kids[i], axis) + (i ? spacing : 0.0f);
+    } else {
+        for (RectTransform* k : kids)
+            total = std::max(total, size(*k, axis));
     }
-    float h = 0.0f;
-    for (RectTransform* k : kids)
-        h = std::max(h, UILayout::PreferredSizeOf(*k, 1));
-    return h + padding.top + padding.bottom;
+    return total + (axis == 0 ? padding.left + padding.right : padding.top + padding.bottom);
 }
 
-void HorizontalLayoutGroup::ArrangeChildren(RectTransform& self, const Rect& r) {
-    auto kids = LayoutChildren(self);
+float HorizontalOrVerticalLayoutGroup::PreferredSize(const RectTransform& self, int axis) const {
+    return LineSize(self, axis, false);
+}
+
+float HorizontalOrVerticalLayoutGroup::MinSize(const RectTransform& self, int axis) const {
+    return LineSize(self, axis, true);
+}
+
+void HorizontalOrVerticalLayoutGroup::ArrangeChildren(RectTransform& self, const Rect& r) {
+    auto kids = UILayout::LayoutChildren(self);
     if (kids.empty())
         return;
-    float innerW = r.w - padding.left - padding.right;
-    float innerH = r.h - padding.top - padding.bottom;
-    std::vector<float> widths;
+    const int along = lineAxis, across = 1 - lineAxis;
+    // Inner sizes and leading padding per axis (x from the left, y from the top).
+    const float inner[2] = {r.w - padding.left - padding.right, r.h - padding.top - padding.bottom};
+    const float lead[2] = {padding.left, padding.top};
+    const bool control[2] = {childControlWidth, childControlHeight};
+    const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
+    const float share[2] = {AlignShare(AnchorColumn(childAlignment)), AlignShare(AnchorRow(childAlignment))};
+    std::vector<float> lengths;
     float total = 0.0f;
     for (RectTransform* k : kids) {
-        widths.push_back(UILayout::PreferredSizeOf(*k, 0));
-        total += widths.back();
+        lengths.push_back(UILayout::PreferredSizeOf(*k, along));
+        total += lengths.back();
     }
     total += spacing * static_cast<float>(kids.size() - 1);
-    if (childControlWidth && childForceExpandWidth && total < innerW) {
-        float extra = (innerW - total) / static_cast<float>(kids.size());
-        for (float& w : widths)
-            w += extra;
-        total = innerW;
+    if (control[along] && expand[along] && total < inner[along]) {
+        float extra = (inner[along] - total) / static_cast<float>(kids.size());
+        for (float& l : lengths)
+            l += extra;
+        total = inner[along];
     }
-    int col = static_cast<int>(childAlignment) % 3;
-    int row = static_cast<int>(childAlignment) / 3;
-    float x = padding.left + (innerW - total) * (col == 0 ? 0.0f : col == 1 ? 0.5f : 1.0f);
-    if (total > innerW)
-        x = padding.left;
+    float pos = total > inner[along] ? lead[along] : lead[along] + (inner[along] - total) * share[along];
     for (size_t i = 0; i < kids.size(); ++i) {
         RectTransform* k = kids[i];
-        float w = widths[i];
-        float h = (childControlHeight && childForceExpandHeight) ? innerH : UILayout::PreferredSizeOf(*k, 1);
-        float y = padding.top + (innerH - h) * (row == 0 ? 0.0f : row == 1 ? 0.5f : 1.0f);
-        // Placed from the top-left corner of the group, as a row reads.
-        Vec2 amin{0.0f, 1.0f};
-        Vec2 pos{x + w * k->pivot.x, -y - h * (1.0f - k->pivot.y)};
-        if (k->anchorMin != amin || k->anchorMax != amin || k->sizeDelta != Vec2{w, h} ||
-            k->anchoredPosition != pos) {
-            k->anchorMin = k->anchorMax = amin;
-            k->sizeDelta = {w, h};
-            k->anchoredPosition = pos;
-            ++k->version;
-        }
-        x += w + spacing;
+        float size[2];
+        float at[2];
+        size[along] = lengths[i];
+        size[across] = (control[across] && expand[across]) ? inner[across] : UILayout::PreferredSizeOf(*k, across);
+        at[along] = pos;
+        at[across] = lead[across] + (inner[across] - size[across]) * share[across];
+        // Placed from the top-left corner of the group, as a row or a column reads.
+        UILayout::PlaceChild(*k, at[0], at[1], size[0], size[1]);
+        pos += lengths[i] + spacing;
     }
 }
 
@@ -91,15 +85,20 @@ const bool offsetFields = DeclareStruct<RectOffset>()
                               .Field("top", &RectOffset::top)
                               .Field("bottom", &RectOffset::bottom)
                               .Done();
-const bool registered = RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup")
-                            .Field("padding", &HorizontalLayoutGroup::padding)
-                            .Field("spacing", &HorizontalLayoutGroup::spacing)
-                            .Field("childAlignment", &HorizontalLayoutGroup::childAlignment)
-                            .Field("childControlWidth", &HorizontalLayoutGroup::childControlWidth)
-                            .Field("childControlHeight", &HorizontalLayoutGroup::childControlHeight)
-                            .Field("childForceExpandWidth", &HorizontalLayoutGroup::childForceExpandWidth)
-                            .Field("childForceExpandHeight", &HorizontalLayoutGroup::childForceExpandHeight)
-                            .Done();
+using Line = HorizontalOrVerticalLayoutGroup;
+const bool registeredLine = RegisterComponent<Line>("HorizontalOrVerticalLayoutGroup")
+                                .Field("padding", &Line::padding)
+                                .Field("spacing", &Line::spacing)
+                                .Field("childAlignment", &Line::childAlignment)
+                                .Field("childControlWidth", &Line::childControlWidth)
+                                .Field("childControlHeight", &Line::childControlHeight)
+                                .Field("childForceExpandWidth", &Line::childForceExpandWidth)
+                                .Field("childForceExpandHeight", &Line::childForceExpandHeight)
+                                .Done();
+const bool registeredRow =
+    RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup").Base("HorizontalOrVerticalLayoutGroup").Done();
+const bool registeredColumn =
+    RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup").Base("HorizontalOrVerticalLayoutGroup").Done();
 } // namespace
 
 } // namespace eng

@@ -6,13 +6,15 @@
 
 namespace eng {
 
-/// Places the active children of its object in a row, left to right, each at its preferred width (a
-/// LayoutElement's, else its own), `spacing` apart inside `padding`. Children with LayoutElement.ignoreLayout
-/// are left alone. With `childControlHeight` and `childForceExpandHeight` each child takes the full inner
-/// height; otherwise it keeps its height and sits by `childAlignment`.
-class HorizontalLayoutGroup : public Component, public ILayoutGroupController {
+/// Places the active children of its object in a line along one axis (a row left to right, or a column top
+/// to bottom), each at its preferred size along it (a LayoutElement's, a label's, else its own), `spacing`
+/// apart inside `padding`. Children with LayoutElement.ignoreLayout are left alone. Across the line, with
+/// `childControl...` and `childForceExpand...` of that axis each child takes the full inner size; otherwise
+/// it keeps its size and sits by `childAlignment`. Along the line, with both set for that axis, the children
+/// grow to fill the group.
+class HorizontalOrVerticalLayoutGroup : public Component, public ILayoutGroupController {
 public:
-    HorizontalLayoutGroup() { receivesUpdates = false; }
+    HorizontalOrVerticalLayoutGroup() { receivesUpdates = false; }
 
     RectOffset padding;
     float spacing = 0.0f;
@@ -24,9 +26,20 @@ public:
 
     void ArrangeChildren(RectTransform& self, const Rect& selfLocalRect) override;
     float PreferredSize(const RectTransform& self, int axis) const override;
+    float MinSize(const RectTransform& self, int axis) const override;
+
+protected:
+    /// 0: a row (horizontal), 1: a column (vertical).
+    int lineAxis = 0;
 
 private:
-    std::vector<RectTransform*> LayoutChildren(const RectTransform& self) const;
+    float LineSize(const RectTransform& self, int axis, bool minimum) const;
+};
+
+/// A row, left to right.
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+public:
+    HorizontalLayoutGroup() { lineAxis = 0; }
 };
 
 } // namespace eng

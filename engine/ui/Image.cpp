@@ -49,6 +49,12 @@ Rect Image::DrawRect(const Rect& r) const {
     return {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
 }
 
+float Image::BorderScale() const {
+    float ppu = sprite && sprite->pixelsPerUnit > 0.0f ? sprite->pixelsPerUnit : kReferencePixelsPerUnit;
+    float mult = pixelsPerUnitMultiplier > 0.0f ? pixelsPerUnitMultiplier : 1.0f;
+    return kReferencePixelsPerUnit / (ppu * mult);
+}
+
 void Image::Populate(UIDrawList& out, const UINode& node) const {
     Rect r = DrawRect(node.localRect);
     if (r.w <= 0.0f || r.h <= 0.0f)
@@ -58,6 +64,7 @@ void Image::Populate(UIDrawList& out, const UINode& node) const {
     cmd.rect = r;
     if (cmd.color.a <= 0.0f)
         return;
+    cmd.borderScale = BorderScale();
     if (type == Type::Sliced && sprite && sprite->border.any()) {
         cmd.sliced = true;
         out.commands.push_back(std::move(cmd));
@@ -73,6 +80,19 @@ void Image::Populate(UIDrawList& out, const UINode& node) const {
     if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
         bool horizontal = fillMethod == FillMethod::Horizontal;
         bool fromFar = fillOrigin == 1;
+        if (fillSliced && sprite && sprite->border.any()) {
+            // The bar shrinks as a whole; its sliced ends stay whole.
+            if (horizontal) {
+                float w = r.w * f;
+                cmd.rect = {fromFar ? r.xMax() - w : r.x, r.y, w, r.h};
+            } else {
+                float h = r.h * f;
+                cmd.rect = {r.x, fromFar ? r.yMax() - h : r.y, r.w, h};
+            }
+            cmd.sliced = true;
+            out.commands.push_back(std::move(cmd));
+            return;
+        }
         if (horizontal) {
             float w = r.w * f;
             cmd.rect = {fromFar ? r.xMax() - w : r.x, r.y, w, r.h};
@@ -153,6 +173,8 @@ const bool registered = RegisterComponent<Image>("Image")
                             .Field("fillOrigin", &Image::fillOrigin)
                             .Field("fillAmount", &Image::fillAmount)
                             .Field("fillClockwise", &Image::fillClockwise)
+                            .Field("fillSliced", &Image::fillSliced)
+                            .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
                             .Done();
 } // namespace
 

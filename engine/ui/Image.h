@@ -26,6 +26,15 @@ public:
     float fillAmount = 1.0f;
     /// Radial fills turn clockwise from their origin.
     bool fillClockwise = true;
+    /// Horizontal and vertical fills of a sprite with borders draw it sliced into the filled part, so a
+    /// bar keeps its rounded ends at any fill (instead of cutting the picture).
+    bool fillSliced = false;
+    /// Scales the sprite's pixels per unit for sliced drawing: 2 draws the borders half as wide.
+    float pixelsPerUnitMultiplier = 1.0f;
+
+    /// Canvas units per sprite pixel of the borders when sliced: the sprite's pixels per unit against the
+    /// canvas's 100, times the multiplier.
+    float BorderScale() const;
 
     /// Sizes the rectangle to the sprite's own size (pixels at 100 per unit, the canvas's reference).
     void SetNativeSize();

@@ -1,6 +1,8 @@
 #include "engine/ui/Label.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/UILayout.h"
 
 namespace eng {
@@ -25,6 +27,29 @@ void Label::Populate(UIDrawList& out, const UINode& node) const {
     cmd.lineSpacing = lineSpacing;
     cmd.inlineSprites.assign(sprites.begin(), sprites.end());
     out.commands.push_back(std::move(cmd));
+}
+
+Vec2 Label::TextSize(float wrapWidth) const {
+    if (text.empty() || fontSize <= 0.0f)
+        return {};
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.bold = bold;
+    style.richText = richText;
+    style.lineSpacing = lineSpacing;
+    style.wrapWidth = wrap && wrapWidth > 0.0f ? wrapWidth : 0.0f;
+    style.pixelsPerUnit = 1.0f;
+    return TextLayout::Measure(text, style, &sprites);
+}
+
+float Label::PreferredLayoutSize(const RectTransform& self, int axis) const {
+    if (!enabled())
+        return -1.0f;
+    if (axis == 0)
+        return TextSize().x;
+    // Wrapped to the width it has when that width is its own (fixed anchors); else unwrapped.
+    const bool fixedWidth = self.anchorMin.x == self.anchorMax.x;
+    return TextSize(fixedWidth ? self.sizeDelta.x : 0.0f).y;
 }
 
 namespace {

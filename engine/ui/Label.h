@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/UITypes.h"
 
 #include <string>
@@ -11,7 +12,11 @@ namespace eng {
 
 /// Rich text in a UI rectangle: <color=#RRGGBB>..</color>, <size=N>..</size>, <b>..</b>, inline sprites
 /// <sprite=N> (an index into `sprites`) and line breaks, laid out and drawn by the render module's text.
-class Label : public Graphic {
+///
+/// A label reports the size of its text to layout groups and content size fitters: its preferred width is the
+/// width of the longest line unwrapped, its preferred height the height of the text wrapped to its width
+/// (a price or coin pill grows with its text).
+class Label : public Graphic, public ILayoutElementSource {
 public:
     Label();
 
@@ -32,6 +37,10 @@ public:
     void SetText(const std::string& value) { text = value; }
 
     void Populate(UIDrawList& out, const UINode& node) const override;
+
+    /// The text's size in canvas units: unwrapped (wrapWidth 0) or broken at `wrapWidth`.
+    Vec2 TextSize(float wrapWidth = 0.0f) const;
+    float PreferredLayoutSize(const RectTransform& self, int axis) const override;
 };
 
 } // namespace eng

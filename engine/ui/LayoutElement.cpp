@@ -9,6 +9,8 @@ const bool registered = RegisterComponent<LayoutElement>("LayoutElement")
                             .Field("ignoreLayout", &LayoutElement::ignoreLayout)
                             .Field("preferredWidth", &LayoutElement::preferredWidth)
                             .Field("preferredHeight", &LayoutElement::preferredHeight)
+                            .Field("minWidth", &LayoutElement::minWidth)
+                            .Field("minHeight", &LayoutElement::minHeight)
                             .Done();
 } // namespace
 

@@ -13,6 +13,9 @@ public:
     /// Canvas units; negative for no preference.
     float preferredWidth = -1.0f;
     float preferredHeight = -1.0f;
+    /// The smallest size it may take (a content size fitter's MinSize mode); negative for none.
+    float minWidth = -1.0f;
+    float minHeight = -1.0f;
 };
 
 } // namespace eng

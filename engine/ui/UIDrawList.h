@@ -41,6 +41,8 @@ struct UIDrawCommand {
     Rect uv{0, 0, 1, 1};
     /// For quads of a sprite with borders: nine-slice drawing (the borders keep their size).
     bool sliced = false;
+    /// For sliced quads: canvas units per sprite pixel of the borders (100 / the sprite's pixels per unit).
+    float borderScale = 1.0f;
     std::vector<UIVertex> vertices;
     /// Final colour, group alpha included.
     Color color;

@@ -265,23 +265,69 @@ Rect UILayout::ScreenRect(const RectTransform* rect) {
     return node.ScreenRect();
 }
 
-float UILayout::PreferredSizeOf(const RectTransform& child, int axis) {
-    GameObject* go = child.gameObject();
-    if (go) {
-        if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
-            float v = axis == 0 ? le->preferredWidth : le->preferredHeight;
-            if (v >= 0.0f)
-                return v;
-        }
-        for (auto& c : go->components())
-            if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()); group && c->enabled()) {
-                float v = group->PreferredSize(child, axis);
-                if (v >= 0.0f)
-                    return v;
-            }
+std::vector<RectTransform*> UILayout::LayoutChildren(const RectTransform& self) {
+    std::vector<RectTransform*> out;
+    GameObject* go = self.gameObject();
+    if (!go)
+        return out;
+    for (auto& child : go->children()) {
+        if (!child->activeInHierarchy() || child->destroyRequested())
+            continue;
+        RectTransform* rt = child->rectTransform();
+        if (!rt)
+            continue;
+        if (auto* le = child->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+            continue;
+        out.push_back(rt);
     }
+    return out;
+}
+
+void UILayout::PlaceChild(RectTransform& k, float x, float y, float w, float h) {
+    const Vec2 amin{0.0f, 1.0f};
+    const Vec2 pos{x + w * k.pivot.x, -y - h * (1.0f - k.pivot.y)};
+    if (k.anchorMin != amin || k.anchorMax != amin || k.sizeDelta != Vec2{w, h} || k.anchoredPosition != pos) {
+        k.anchorMin = k.anchorMax = amin;
+        k.sizeDelta = {w, h};
+        k.anchoredPosition = pos;
+        ++k.version;
+    }
+}
+
+float UILayout::OwnSize(const RectTransform& self, int axis, bool minimum) {
+    GameObject* go = self.gameObject();
+    if (!go)
+        return -1.0f;
+    if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
+        float v = minimum ? (axis == 0 ? le->minWidth : le->minHeight)
+                          : (axis == 0 ? le->preferredWidth : le->preferredHeight);
+        if (v >= 0.0f)
+            return v;
+    }
+    float best = -1.0f;
+    for (auto& c : go->components()) {
+        if (!c->enabled())
+            continue;
+        if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()))
+            best = std::max(best, minimum ? group->MinSize(self, axis) : group->PreferredSize(self, axis));
+        else if (auto* source = dynamic_cast<ILayoutElementSource*>(c.get()))
+            best = std::max(best, minimum ? source->MinLayoutSize(self, axis)
+                                          : source->PreferredLayoutSize(self, axis));
+    }
+    return best;
+}
+
+float UILayout::PreferredSizeOf(const RectTransform& child, int axis) {
+    float own = OwnSize(child, axis, false);
+    if (own >= 0.0f)
+        return own;
     // A child with fixed anchors is as big as its size; one stretched along the axis has no size of its own.
     return axis == 0 ? child.sizeDelta.x : child.sizeDelta.y;
+}
+
+float UILayout::MinSizeOf(const RectTransform& child, int axis) {
+    float own = OwnSize(child, axis, true);
+    return own >= 0.0f ? own : 0.0f;
 }
 
 } // namespace eng

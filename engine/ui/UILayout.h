@@ -76,6 +76,25 @@ public:
     /// The size the group wants along an axis (0 horizontal, 1 vertical), in canvas units, or a negative
     /// value for no preference.
     virtual float PreferredSize(const RectTransform& self, int axis) const = 0;
+    /// The smallest size the group can take along an axis, or a negative value for none.
+    virtual float MinSize(const RectTransform& self, int axis) const {
+        (void)self;
+        (void)axis;
+        return -1.0f;
+    }
+};
+
+/// A component that knows the size its own content wants (a label's text), read by layout groups and
+/// content size fitters like a LayoutElement's sizes. Negative values mean no preference.
+class ILayoutElementSource {
+public:
+    virtual ~ILayoutElementSource() = default;
+    virtual float PreferredLayoutSize(const RectTransform& self, int axis) const = 0;
+    virtual float MinLayoutSize(const RectTransform& self, int axis) const {
+        (void)self;
+        (void)axis;
+        return -1.0f;
+    }
 };
 
 /// A component that clips the objects below it to its rectangle (scroll view viewports).
@@ -104,6 +123,18 @@ public:
     /// The size a child asks of a layout group along an axis (a LayoutElement's, a nested group's, else its
     /// own size).
     static float PreferredSizeOf(const RectTransform& child, int axis);
+    /// The smallest size a child allows along an axis (a LayoutElement's minimum, a nested group's minimum,
+    /// else 0).
+    static float MinSizeOf(const RectTransform& child, int axis);
+    /// What the object itself asks for along an axis, from the components on it only (LayoutElement, layout
+    /// group, label), or a negative value when none of them says. `minimum` picks the minimum sizes.
+    static float OwnSize(const RectTransform& self, int axis, bool minimum);
+    /// The children a layout group places: active, not being destroyed, with a RectTransform and without
+    /// LayoutElement.ignoreLayout, in order.
+    static std::vector<RectTransform*> LayoutChildren(const RectTransform& self);
+    /// Moves a child to a fixed rectangle given from the group's top-left corner (x right, y down), bumping
+    /// its version only when something changed.
+    static void PlaceChild(RectTransform& child, float x, float y, float w, float h);
 };
 
 } // namespace eng

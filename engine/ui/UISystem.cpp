@@ -76,7 +76,7 @@ void DrawQuad(Painter& painter, const UIDrawCommand& cmd) {
         if (!sprite->texture)
             return;
         if (cmd.sliced) {
-            painter.DrawSpriteSliced(*sprite, cmd.rect, cmd.color, 1.0f, cmd.transform);
+            painter.DrawSpriteSliced(*sprite, cmd.rect, cmd.color, cmd.borderScale, cmd.transform);
             return;
         }
         PixelRect src = SourceRect(*sprite, cmd.uv);

@@ -31,13 +31,7 @@ protected:
     }
     void TearDown() override { h.reset(); }
     /// The pixel at screen point (x, y), origin bottom-left, as 0xRRGGBB.
-    std::uint32_t Pixel(int x, int y) {
-        std::vector<std::uint32_t> pixels;
-        int w = 0, hh = 0;
-        if (!RenderModuleDevice()->ReadScreen(pixels, w, hh))
-            return 0xDEAD;
-        return pixels[static_cast<size_t>((hh - 1 - y) * w + x)] & 0xFFFFFFu;
-    }
+    std::uint32_t Pixel(int x, int y) { return uitest::ScreenPixel(x, y); }
     std::unique_ptr<bgtest::ScreenHarness> h;
 };
 

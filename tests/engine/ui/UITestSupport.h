@@ -4,6 +4,11 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderModule.h"
+
+#include <cstdint>
+#include <vector>
 
 #include <string>
 
@@ -40,6 +45,15 @@ inline eng::GameObject* MakeStretched(const std::string& name, eng::GameObject* 
     rt->anchorMax = {1.0f, 1.0f};
     rt->sizeDelta = {0.0f, 0.0f};
     return go;
+}
+
+/// The drawn pixel at screen point (x, y), origin bottom-left, as 0xRRGGBB (0xDEAD when nothing can be read).
+inline std::uint32_t ScreenPixel(int x, int y) {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!eng::RenderModuleDevice() || !eng::RenderModuleDevice()->ReadScreen(pixels, w, h))
+        return 0xDEAD;
+    return pixels[static_cast<size_t>((h - 1 - y) * w + x)] & 0xFFFFFFu;
 }
 
 } // namespace uitest
