@@ -14,6 +14,7 @@
 #include "engine/time/Timers.h"
 #include "engine/ui/Navigator.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
+#include "game/PluginPackages/TabulaImpl/Level.h"
 #include "game/Scripts/DataPersistence/DataPersistenceManager.h"
 #include "game/Scripts/Game/GameController.h"
 #include "game/Scripts/Game/RunEvents.h"
@@ -44,6 +45,10 @@ public:
         if (started || !GameController::Instance()->dataLoaded)
             return;
         started = true;
+        if (!level.empty() && !TabulaImpl::DataManager::Instance().GetData<TabulaImpl::Level>(level)) {
+            eng::Engine::Current()->RequestExit(1, "--level: there is no level '" + level + "' in the level table");
+            return;
+        }
         if (level.empty()) {
             const std::string& highest = UserInfo::Instance().GetHighestLevel();
             level = highest.empty() ? std::string(Constant::Default::LEVEL) : highest;
@@ -92,7 +97,8 @@ void GameRun::Start(eng::Engine& e) {
     eng::Time::SetTargetFrameRate(kFrameRate);
     EnsureCamera();
     eng::Input::SetMultiTouchEnabled(false);
-    DataPersistenceManager::Instance()->Initialize();
+    if (!DataPersistenceManager::Instance()->Initialize())
+        return; // the run ends: the settings said why
     UserInfo::Instance().ApplySettings();
     if (!eng::Navigator::Instance()) {
         eng::GameObject* go = eng::GameObject::Create("SceneManager");
@@ -102,7 +108,9 @@ void GameRun::Start(eng::Engine& e) {
         if (eng::GameObject* go = prefab->Instantiate())
             go->MarkSurvivesSceneChanges();
     GameController::Instance();
-    TabulaImpl::DataManager::Instance().InitData([] { GameController::Instance()->dataLoaded = true; });
+    TabulaImpl::DataManager::Instance().InitData(
+        [] { GameController::Instance()->dataLoaded = true; },
+        [&e](const std::string& why) { e.RequestExit(1, "The data tables could not be loaded: " + why); });
 
     eng::GameObject* driverObject = eng::GameObject::Create("GameRun");
     driverObject->MarkSurvivesSceneChanges();

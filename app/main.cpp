@@ -16,6 +16,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
@@ -29,11 +30,14 @@
 
 namespace {
 
-// Writes the --screenshot file once the frame it names has been drawn.
-void MaybeScreenshot(const AppOptions& options, long long frame) {
+// Writes the --screenshot file once the frame it names has been drawn; a file that cannot be written ends
+// the run as a failure.
+void MaybeScreenshot(eng::Engine& engine, const AppOptions& options, long long frame) {
     if (options.screenshotFile.empty() || !options.screenshotFrame || *options.screenshotFrame != frame) return;
     if (eng::Renderer::SaveScreenshot(options.screenshotFile))
         eng::Log::Info("Screenshot of frame " + std::to_string(frame) + " written to " + options.screenshotFile);
+    else
+        engine.RequestExit(1, "--screenshot: cannot write '" + options.screenshotFile + "'");
 }
 
 int RunHeadless(eng::Engine& engine, const AppOptions& options) {
@@ -41,7 +45,7 @@ int RunHeadless(eng::Engine& engine, const AppOptions& options) {
     while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
         engine.Step(eng::Time::FixedHeadlessDelta());
         ++frame;
-        MaybeScreenshot(options, frame);
+        MaybeScreenshot(engine, options, frame);
     }
     engine.Quit();
     eng::Log::Info("Headless run ended after " + std::to_string(frame) + " frames");
@@ -62,7 +66,7 @@ int RunWindowed(eng::Engine& engine, const AppOptions& options) {
         const double step = 1.0 / rate;
         engine.Step(step);
         ++frame;
-        MaybeScreenshot(options, frame);
+        MaybeScreenshot(engine, options, frame);
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
         auto now = Clock::now();
         if (next > now)
@@ -102,6 +106,12 @@ int main(int argc, char** argv) {
     eng::Random::InitState(seed);
     eng::Log::Info("Random seed " + std::to_string(seed));
     eng::DataFolder::SetOverride(options.dataDir);
+    // One game per data folder: held until the process ends.
+    eng::DataFolderLock dataLock;
+    if (std::string why; !dataLock.Acquire(eng::DataFolder::Path(), why)) {
+        std::fprintf(stderr, "balloon-guard: %s\n", why.c_str());
+        return 1;
+    }
 
     eng::Engine engine;
     engine.headless = options.headless;
@@ -139,5 +149,12 @@ int main(int argc, char** argv) {
     if (!options.levelId.empty() || options.autoplay || !options.headless)
         run.Start(engine);
 
-    return options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    const int status = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    // A run that could not start or go on (no such level, unreadable settings or tables, a screenshot
+    // that cannot be written) says why and fails.
+    if (engine.ExitStatus() != 0) {
+        std::fprintf(stderr, "balloon-guard: %s\n", engine.ExitReason().c_str());
+        return engine.ExitStatus();
+    }
+    return status;
 }

@@ -91,6 +91,15 @@ void Engine::Pause(bool value) {
     worldPtr->ApplicationPause(value);
 }
 
+void Engine::RequestExit(int status, const std::string& reason) {
+    Log::Error(reason);
+    quitRequested = true;
+    if (exitStatus == 0) {
+        exitStatus = status;
+        exitReason = reason;
+    }
+}
+
 void Engine::Quit() {
     if (quitDelivered)
         return;

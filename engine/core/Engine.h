@@ -56,6 +56,13 @@ public:
     void Quit();
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
+    /// Ends the run as a failure (a run that cannot start: a level that does not exist, settings that
+    /// cannot be read): the error is logged, the main loop stops after this frame and the executable says
+    /// `reason` on stderr and exits with `status`. The first failure reported is the one kept.
+    void RequestExit(int status, const std::string& reason);
+    /// 0 until RequestExit; then its status and reason.
+    int ExitStatus() const { return exitStatus; }
+    const std::string& ExitReason() const { return exitReason; }
     bool Paused() const { return paused; }
 
     /// True in headless runs (fixed delta, no window).
@@ -73,6 +80,8 @@ private:
     std::vector<HookEntry> hooks[kFramePhaseCount];
     int nextHookId = 1;
     bool quitRequested = false;
+    int exitStatus = 0;
+    std::string exitReason;
     bool paused = false;
     bool quitDelivered = false;
     Engine* previous = nullptr;

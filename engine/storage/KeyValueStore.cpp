@@ -317,15 +317,11 @@ void KeyValueStore::Reload() {
 }
 
 void KeyValueStore::KeepAside(const std::string& why) {
-    const std::string base = file.string() + ".damaged-" + UtcStamp();
-    fs::path target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(file, target, ec);
-    if (ec)
+    fs::path target;
+    std::string error;
+    if (!RenameToFreeName(file, file.string() + ".damaged-" + UtcStamp(), target, error))
         Log::Error("Key-value store " + file.string() + " is damaged (" + why +
-                   ") and could not be moved aside: " + ec.message() + "; starting empty");
+                   ") and could not be moved aside: " + error + "; starting empty");
     else
         Log::Error("Key-value store " + file.string() + " is damaged (" + why + "); kept as " +
                    target.string() + ", starting empty");

@@ -17,21 +17,27 @@ void DataManager::BeginLoading() {
     container.reset();
 }
 
-void DataManager::InitData(std::function<void()> onComplete) {
+void DataManager::InitData(std::function<void()> onComplete,
+                           std::function<void(const std::string&)> onFailed) {
     BeginLoading();
     SheetAsset::Register();
     const std::string address(DataConstant::SHEET_CONTAINE_SO_ADDRESS);
     // The table asset is loaded straight through the asset loader and never released: the tables
     // live for the whole run.
-    eng::Assets::LoadAsync(address, [this, address, onComplete](eng::AssetPtr asset) {
+    eng::Assets::LoadAsync(address, [this, address, onComplete, onFailed](eng::AssetPtr asset) {
         auto sheets = std::dynamic_pointer_cast<SheetAsset>(asset);
         if (!sheets) {
             eng::Log::Error("The data tables could not be loaded: the asset \"" + address +
                             "\" is missing or is not a sheet container; the game has no tables");
+            if (onFailed)
+                onFailed("the asset \"" + address + "\" is missing or is not a sheet container");
             return;
         }
-        if (!LoadSheets(sheets->sheets))
+        if (!LoadSheets(sheets->sheets)) {
+            if (onFailed)
+                onFailed("the tables cannot be baked (each problem is logged)");
             return;
+        }
         if (onComplete)
             onComplete();
     });

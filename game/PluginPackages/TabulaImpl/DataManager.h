@@ -27,8 +27,10 @@ public:
 
     /// Loads the packaged asset "SheetContainer", bakes and caches it, then calls onComplete.
     /// Returns at once; the rest runs on the main thread as the load completes. When the tables
-    /// cannot be baked the error is logged, the cache stays empty and onComplete is not called.
-    void InitData(std::function<void()> onComplete = nullptr);
+    /// cannot be loaded or baked the error is logged, the cache stays empty, onComplete is not called
+    /// and onFailed (when given) is called once with what went wrong.
+    void InitData(std::function<void()> onComplete = nullptr,
+                  std::function<void(const std::string&)> onFailed = nullptr);
 
     /// Bakes the given sheet texts at once and replaces the cache. Returns false, with every problem
     /// logged and the cache empty, when the tables cannot be used.

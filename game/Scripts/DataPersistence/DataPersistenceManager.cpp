@@ -2,6 +2,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "game/Scripts/DataPersistence/DateValue.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -37,28 +39,52 @@ const bool registered =
 
 } // namespace
 
-bool DataPersistenceManager::LoadSettings(const fs::path& file) {
+bool DataPersistenceManager::LoadSettings(const fs::path& file, std::string* error) {
+    // Every problem is an error naming the file, the key and the reason: a setting that cannot be read
+    // (the scramble switch above all) would make the saves read as damaged.
+    std::string firstError;
+    auto fail = [&](const std::string& key, const std::string& why) {
+        const std::string message =
+            "Persistence settings " + file.string() + ": " + (key.empty() ? "" : "\"" + key + "\" ") + why;
+        eng::Log::Error(message);
+        if (firstError.empty())
+            firstError = message;
+        return false;
+    };
+    auto finish = [&] {
+        if (error)
+            *error = firstError;
+        return firstError.empty();
+    };
+
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        eng::Log::Warning("Persistence settings " + file.string() +
-                          " cannot be read; using the built-in settings");
-        return false;
+        fail("", "cannot be read: no such file or it cannot be opened");
+        return finish();
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        eng::Log::Error("Persistence settings " + file.string() +
-                        " is not a JSON object; using the built-in settings");
-        return false;
+    // The key being read when the parser stopped, so that a truncated file or a number out of range
+    // (1e999) names where it went wrong.
+    std::string lastKey;
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.str(), [&lastKey](int depth, nlohmann::json::parse_event_t event,
+                                                            nlohmann::json& parsed) {
+            if (depth == 1 && event == nlohmann::json::parse_event_t::key && parsed.is_string())
+                lastKey = parsed.get<std::string>();
+            return true;
+        });
+    } catch (const nlohmann::json::exception& e) {
+        fail(lastKey, std::string(lastKey.empty() ? "" : "(the last key read) ") +
+                          "cannot be read: " + e.what());
+        return finish();
+    }
+    if (!root.is_object()) {
+        fail("", "cannot be read: it is not a JSON object");
+        return finish();
     }
 
-    bool ok = true;
-    auto bad = [&](const std::string& key, const std::string& why) {
-        eng::Log::Error("Persistence settings " + file.string() + ": \"" + key + "\" " + why +
-                        "; it is left as it was");
-        ok = false;
-    };
     for (auto it = root.begin(); it != root.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
@@ -75,38 +101,51 @@ bool DataPersistenceManager::LoadSettings(const fs::path& file) {
             if (value.is_boolean())
                 *flag = value.get<bool>();
             else
-                bad(key, "must be true or false");
+                fail(key, "must be true or false, not " + value.dump());
         } else if (text) {
             if (!value.is_string()) {
-                bad(key, "must be a string");
-            } else if (key != "encryptionCodeWord" &&
-                       !FileDataHandler::IsValidProfileId(value.get<std::string>())) {
-                bad(key, "must be one file or folder name, got \"" + value.get<std::string>() + "\"");
+                fail(key, "must be a string, not " + value.dump());
+            } else if (key == "encryptionCodeWord" ? !FileDataHandler::IsValidCodeWord(value.get<std::string>())
+                                                   : !FileDataHandler::IsValidProfileId(value.get<std::string>())) {
+                fail(key, key == "encryptionCodeWord"
+                              ? "must be four lowercase letters, not " + value.dump()
+                              : "must be one file or folder name, not " + value.dump());
             } else {
                 *text = value.get<std::string>();
             }
         } else if (key == "autoSaveTimeSeconds") {
             if (value.is_number() && std::isfinite(value.get<double>()) &&
-                value.get<double>() >= kMinAutoSavePeriod)
+                value.get<double>() >= kMinAutoSavePeriod &&
+                value.get<double>() <= std::numeric_limits<float>::max())
                 autoSaveTimeSeconds = value.get<float>();
             else
-                bad(key, "must be a number of seconds, at least 1");
+                fail(key, "must be a number of seconds, at least 1, not " + value.dump());
         } else {
             eng::Log::Warning("Persistence settings " + file.string() + ": unknown key \"" + key +
                               "\" ignored");
         }
     }
-    return ok;
+    return finish();
 }
 
 fs::path DataPersistenceManager::DataFolder() const {
     return dataDirPath.empty() ? eng::DataFolder::Path() : fs::path(dataDirPath);
 }
 
-void DataPersistenceManager::Initialize() {
+bool DataPersistenceManager::Initialize() {
     eng::Log::Info("DataPersistence Init");
-    if (!settingsFile.empty())
-        LoadSettings(eng::Assets::ContentDir() / settingsFile);
+    dataHandler.reset();
+    isFirstLoadData = false;
+    if (!settingsFile.empty()) {
+        std::string error;
+        if (!LoadSettings(eng::Assets::ContentDir() / settingsFile, &error)) {
+            // Playing on with other settings than the shipped ones (the scramble switch) would read the
+            // player's save as damaged: nothing is loaded or saved, and the run ends.
+            if (eng::Engine* engine = eng::Engine::Current())
+                engine->RequestExit(1, error + "; the game cannot start without its persistence settings");
+            return false;
+        }
+    }
     if (!FileDataHandler::IsValidProfileId(fileName)) {
         eng::Log::Warning("The save file name \"" + fileName + "\" is not a file name; using \"" +
                           std::string(kDefaultFileName) + "\"");
@@ -114,12 +153,12 @@ void DataPersistenceManager::Initialize() {
     }
     dataHandler =
         std::make_unique<FileDataHandler>(DataFolder().string(), fileName, useEncryption, encryptionCodeWord);
-    isFirstLoadData = false;
     InitializeSelectedProfileId();
     FindAllDataPersistenceObjects();
     AddDataInterface();
     LoadGameData();
     StartAutoSaving();
+    return true;
 }
 
 void DataPersistenceManager::InitializeSelectedProfileId() {

@@ -54,11 +54,15 @@ public:
     static constexpr std::string_view kDefaultFileName = "data.game";
 
     /// Reads the configuration keys present in a settings file (a JSON object named like the fields
-    /// above); a missing file, a wrong type or an unknown key is logged and the current value kept.
-    bool LoadSettings(const std::filesystem::path& file);
+    /// above). False when the file cannot be read (missing, not JSON, a number out of range) or a known
+    /// key has a value of the wrong type or range: each problem is an error naming the file, the key and
+    /// the reason, and `error` (when given) gets the first. An unknown key is a warning only.
+    bool LoadSettings(const std::filesystem::path& file, std::string* error = nullptr);
 
-    /// Start-up: settings, profile selection, load (or a new record), auto-save. Synchronous.
-    void Initialize();
+    /// Start-up: settings, profile selection, load (or a new record), auto-save. Synchronous. When the
+    /// settings file cannot be read nothing is loaded or saved for the rest of the run, the current
+    /// engine is asked to exit with status 1 (Engine::RequestExit), and the result is false.
+    bool Initialize();
     void LoadGameData();
     void NewGameData();
     void PushData();

@@ -1,6 +1,7 @@
 #include "game/Scripts/DataPersistence/FileDataHandler.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicWriteFile.h"
 #include "game/Scripts/DataPersistence/DateValue.h"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 #include <fstream>
 #include <system_error>
 #include <vector>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -51,45 +46,6 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
     return true;
 }
 
-// Writes next to the target, then renames over the target: readers see the old file or the new one,
-// never a half-written one. With `flushToDisk` the bytes reach the disk before the rename, so even a
-// power cut cannot leave the new name on an empty file.
-bool WriteFileAtomically(const fs::path& path, std::string_view text, std::string& why,
-                         bool flushToDisk = true) {
-    fs::path temp = path;
-    temp += ".tmp";
-    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-    if (!file) {
-        why = "cannot create " + temp.string();
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = ok && std::fflush(file) == 0;
-    if (flushToDisk) {
-#if defined(_WIN32)
-        ok = ok && _commit(_fileno(file)) == 0;
-#else
-        ok = ok && ::fsync(fileno(file)) == 0;
-#endif
-    }
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
-        why = "writing " + temp.string() + " failed";
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        why = "cannot rename " + temp.string() + " to " + path.string() + ": " + ec.message();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
-}
-
 bool IsFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -101,21 +57,43 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     return p;
 }
 
+/// Something is at `path` that is not a file (a folder, a device): nothing can be read from it or
+/// renamed over it.
+bool IsObstacle(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+/// Moves `path` to "<path>.damaged" (or "<path>.damaged-2", "-3" ... when that is taken, so an earlier
+/// damaged copy is never replaced). Returns the new name, or an empty path (logged) when it could not move.
+fs::path KeepAside(const fs::path& path, const std::string& what) {
+    fs::path kept;
+    std::string error;
+    if (eng::RenameToFreeName(path, path.string() + ".damaged", kept, error))
+        return kept;
+    eng::Log::Error("Could not keep the " + what + " aside: " + error);
+    return {};
+}
+
 } // namespace
 
 FileDataHandler::FileDataHandler(std::string dataDirPath, std::string dataFileName, bool useEncryption,
                                  std::string_view codeWord)
     : dataDirPath(std::move(dataDirPath)), dataFileName(std::move(dataFileName)),
       useEncryption(useEncryption) {
-    const bool valid = codeWord.size() == 4 && std::all_of(codeWord.begin(), codeWord.end(),
-                                                           [](char c) { return c >= 'a' && c <= 'z'; });
-    if (valid) {
+    if (IsValidCodeWord(codeWord)) {
         encryptionCodeWord = std::string(codeWord);
     } else {
         eng::Log::Error("Save file scramble mask \"" + std::string(codeWord).substr(0, 16) +
                         "\" is not four lowercase letters; using the built-in mask");
         encryptionCodeWord = std::string(kDefaultEncryptionCodeWord);
     }
+}
+
+bool FileDataHandler::IsValidCodeWord(std::string_view codeWord) {
+    return codeWord.size() == 4 &&
+           std::all_of(codeWord.begin(), codeWord.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
 bool FileDataHandler::IsValidProfileId(std::string_view id) {
@@ -218,11 +196,34 @@ std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
     return out;
 }
 
+std::optional<GameData> FileDataHandler::ReadRecord(const fs::path& path, std::string& why) const {
+    std::string text;
+    try {
+        if (!ReadWholeFile(path, text, why))
+            return std::nullopt;
+        if (useEncryption)
+            text = EncryptDecrypt(text);
+        return GameData::FromJson(text, why);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+}
+
 std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool allowRestoreFromBackup) {
     if (!CheckProfileId(profileId, "Loading a profile"))
         return std::nullopt;
     const fs::path fullPath = DataFilePath(profileId);
     const fs::path backupPath = WithSuffix(fullPath, backupExtension);
+
+    // A folder (or anything else that is not a file) where the data file belongs would make every save of
+    // the run fail: move it out of the way once, and go on as if the file were missing.
+    if (allowRestoreFromBackup && IsObstacle(fullPath)) {
+        const fs::path kept = KeepAside(fullPath, "obstacle in place of the data file " + fullPath.string());
+        if (!kept.empty())
+            eng::Log::Warning("Data file " + fullPath.string() + " is not a file; it was moved aside to " +
+                              kept.string() + " and the backup is used");
+    }
 
     if (!IsFile(fullPath)) {
         // A data file lost while its backup survived (a cleaner, a half-finished copy): the backup
@@ -236,28 +237,15 @@ std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool
     }
 
     std::string why;
-    std::string text;
-    std::optional<GameData> data;
-    try {
-        if (ReadWholeFile(fullPath, text, why)) {
-            if (useEncryption)
-                text = EncryptDecrypt(text);
-            data = GameData::FromJson(text, why);
-        }
-    } catch (const std::exception& e) {
-        why = e.what();
-        data.reset();
-    }
-    if (data)
+    if (std::optional<GameData> data = ReadRecord(fullPath, why))
         return data;
 
     if (allowRestoreFromBackup) {
         eng::Log::Warning("Failed to load data file. Attempting to roll back.\n" + why);
-        // Keep the damaged file for a look later instead of overwriting it with the backup.
-        std::error_code ec;
-        fs::rename(fullPath, WithSuffix(fullPath, ".damaged"), ec);
-        if (ec)
-            eng::Log::Warning("Could not keep the damaged data file aside: " + ec.message());
+        // Keep the damaged file for a look later instead of overwriting it with the backup; if it cannot
+        // be moved, nothing is written over it either.
+        if (KeepAside(fullPath, "damaged data file " + fullPath.string()).empty())
+            return std::nullopt;
         if (AttemptRollback(fullPath))
             return Load(profileId, false);
         return std::nullopt;
@@ -269,20 +257,29 @@ std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool
 
 bool FileDataHandler::AttemptRollback(const fs::path& fullPath) {
     const fs::path backupPath = WithSuffix(fullPath, backupExtension);
-    try {
-        if (!IsFile(backupPath))
-            throw std::runtime_error("Tried to roll back, but no backup file exists to roll back to.");
-        std::string text;
-        std::string why;
-        if (!ReadWholeFile(backupPath, text, why) || !WriteFileAtomically(fullPath, text, why))
-            throw std::runtime_error(why);
-        eng::Log::Warning("Had to roll back to backup file at: " + backupPath.string());
-        return true;
-    } catch (const std::exception& e) {
-        eng::Log::Error("Error occured when trying to roll back to backup file at: " + backupPath.string() +
-                        "\n" + e.what());
+    const std::string failure =
+        "Error occured when trying to roll back to backup file at: " + backupPath.string() + "\n";
+    if (!IsFile(backupPath)) {
+        eng::Log::Error(failure + "Tried to roll back, but no backup file exists to roll back to.");
         return false;
     }
+    // Only a backup that reads back is copied over the data file. A damaged one is moved aside too, so
+    // that a fresh profile started next never writes over the last copy of the player's progress.
+    std::string why;
+    if (!ReadRecord(backupPath, why)) {
+        const fs::path kept = KeepAside(backupPath, "damaged backup " + backupPath.string());
+        eng::Log::Error("Error occured when trying to load file at path: " + fullPath.string() +
+                        " and backup did not work.\n" + why +
+                        (kept.empty() ? std::string() : "\nThe damaged backup is kept as " + kept.string()));
+        return false;
+    }
+    std::string text;
+    if (!ReadWholeFile(backupPath, text, why) || !eng::AtomicWriteFile(fullPath, text, why)) {
+        eng::Log::Error(failure + why);
+        return false;
+    }
+    eng::Log::Warning("Had to roll back to backup file at: " + backupPath.string());
+    return true;
 }
 
 bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
@@ -297,8 +294,17 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
         if (useEncryption)
             text = EncryptDecrypt(text);
 
+        // Something that is not a file in the data file's place (made while the game ran) is moved
+        // aside once; otherwise no save of the run could be renamed into place.
+        if (IsObstacle(fullPath)) {
+            const fs::path kept = KeepAside(fullPath, "obstacle in place of the data file " + fullPath.string());
+            if (!kept.empty())
+                eng::Log::Warning("Data file " + fullPath.string() + " is not a file; it was moved aside to " +
+                                  kept.string());
+        }
+
         std::string why;
-        if (!WriteFileAtomically(fullPath, text, why))
+        if (!eng::AtomicWriteFile(fullPath, text, why))
             throw std::runtime_error(why);
 
         // Verify what is on the disk now, without touching the backup: only a file that reads back as
@@ -312,9 +318,8 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
         if (!verified)
             throw std::runtime_error("Save file could not be verified and backup could not be created.");
 
-        // The backup is not flushed on its own: the data file it copies is already on the disk, and the
-        // next save's flush carries the backup's bytes with it. That halves the time a save waits.
-        if (!WriteFileAtomically(backupPath, stored, why, false))
+        // The backup is flushed like the data file: after a power cut it must still hold a good save.
+        if (!eng::AtomicWriteFile(backupPath, stored, why))
             throw std::runtime_error("the backup could not be written: " + why);
         return true;
     } catch (const std::exception& e) {

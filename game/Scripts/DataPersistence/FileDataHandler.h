@@ -12,11 +12,13 @@
 /// Reads and writes the save files: one folder per profile under the data folder, holding the data
 /// file and its ".bak" backup.
 ///
-/// A save is written to a temporary file, flushed and renamed over the data file, so a crash at any
-/// moment leaves either the old or the new file, never a torn one. It is then read back; only a file
-/// that reads back is copied to the backup, so the backup always holds a good save. A data file that
-/// is missing or damaged is restored from the backup (a damaged one is first kept aside as
-/// "<file>.damaged").
+/// A save is written with eng::AtomicWriteFile (a temporary file, flushed and renamed over the data file,
+/// the folder flushed), so a crash at any moment leaves either the old or the new file, never a torn one.
+/// It is then read back; only a file that reads back is copied to the backup (written the same way), so
+/// the backup always holds a good save. A data file that is missing or damaged is restored from the
+/// backup when the backup reads back. Nothing that failed to read is ever written over: a damaged data
+/// file, a damaged backup, or a folder in the data file's place is first kept aside as "<file>.damaged",
+/// "<file>.bak.damaged" (numbered "-2", "-3" ... when such a copy is already there).
 class FileDataHandler {
 public:
     /// The scramble mask used unless the settings give another one.
@@ -27,7 +29,8 @@ public:
     FileDataHandler(std::string dataDirPath, std::string dataFileName, bool useEncryption,
                     std::string_view encryptionCodeWord = kDefaultEncryptionCodeWord);
 
-    /// The profile's record, or nothing when it has no save or neither file reads back.
+    /// The profile's record, or nothing when it has no save or neither file reads back (both are then
+    /// kept aside, so that a new save starts a clean folder).
     std::optional<GameData> Load(const std::string& profileId, bool allowRestoreFromBackup = true);
     /// Writes, verifies and backs up the profile's file. Returns true when the new file was written
     /// and read back; failures are logged, and the backup is then left as it was.
@@ -46,12 +49,17 @@ public:
     /// A profile id names one folder directly under the data folder: one non-empty path component,
     /// not "." or "..".
     static bool IsValidProfileId(std::string_view profileId);
+    /// A scramble mask: four lowercase ASCII letters.
+    static bool IsValidCodeWord(std::string_view codeWord);
 
     std::filesystem::path DataFilePath(const std::string& profileId) const;
     const std::string& EncryptionCodeWord() const { return encryptionCodeWord; }
 
 private:
+    /// Copies the backup over the data file when the backup reads back; a damaged backup is kept aside.
     bool AttemptRollback(const std::filesystem::path& fullPath);
+    /// The record in a file (unscrambled when the switch is on), or nothing with `why` set.
+    std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why) const;
     bool CheckProfileId(const std::string& profileId, const char* operation) const;
 
     std::string dataDirPath;

@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/GameController.h"
 
+#include "game/Scripts/DataPersistence/DataPersistenceManager.h"
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +17,7 @@
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
 #include "game/PluginPackages/TabulaImpl/Protector.h"
+#include "game/Scripts/DataPersistence/DataPersistenceManager.h"
 #include "game/Scripts/Game/BallController.h"
 #include "game/Scripts/Game/Buff/Shield.h"
 #include "game/Scripts/Game/Buff/ShockWave.h"
@@ -306,6 +309,10 @@ void GameController::OnPassLevel(const std::string& oldLevelID, const std::strin
         OpenPopup(PopupNames::WIN, baseRewardPerLevel, pauseOnOpen, [](eng::NavigableController*) {});
     }
     UserInfo::Instance().OnPassedLevel(curLevel);
+    // A passed level is saved at once rather than at the next auto-save, so a process killed meanwhile
+    // does not lose it.
+    if ((bothLevels || newLevelID == kEmptyStage) && DataPersistenceManager::HasInstance())
+        DataPersistenceManager::Instance()->SaveGameData();
 }
 
 void GameController::OnDead() {

@@ -1,6 +1,9 @@
 // Runs the balloon-guard executable the way a player or CI would. It is built next to the tests' folder
 // (<build>/balloon-guard beside <build>/tests/).
 
+#include "engine/assets/Assets.h"
+#include "tests/support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Executable() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return self.parent_path().parent_path() / "balloon-guard";
-}
+using bgtest::Executable;
+using bgtest::GameProcess;
 
 struct GameRun {
     int status = -1;
@@ -120,6 +121,74 @@ TEST_F(App, ABadCommandLineIsExplainedAndExitsWithTwo) {
         EXPECT_EQ(run.status, 2) << c.args[0] << ": " << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args[0] << ": " << run.output;
     }
+}
+
+// A copy of the shipped content with one file replaced.
+fs::path ContentWith(const fs::path& folder, const std::string& file, const std::string& text) {
+    const fs::path copy = folder / "content";
+    fs::create_directories(folder);
+    fs::copy(eng::Assets::ResolveContentDir(""), copy, fs::copy_options::recursive);
+    std::ofstream(copy / file, std::ios::binary | std::ios::trunc) << text;
+    return copy;
+}
+
+// Runs that cannot start say why on stderr and exit with 1, instead of idling.
+TEST_F(App, ARunThatCannotStartSaysWhyAndExitsWithOne) {
+    fs::create_directories(dataDir);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string data = (dataDir / "data").string();
+    const std::string badSettings =
+        ContentWith(dataDir / "settings", "settings/persistence.json", R"({"useEncryption": "true"})").string();
+    const std::string badTables = ContentWith(dataDir / "tables", "data/Levels.csv", "Name\r\nfirst\r\n").string();
+    const Case cases[] = {
+        {"no such level", {"--level", "LVL999"}, "there is no level 'LVL999' in the level table"},
+        {"tables that do not load", {"--level", "LVL001", "--content-dir", badTables},
+         "The data tables could not be loaded"},
+        {"settings that cannot be read", {"--level", "LVL001", "--content-dir", badSettings},
+         "\"useEncryption\" must be true or false"},
+        {"screenshot that cannot be written",
+         {"--level", "LVL001", "--screenshot", (dataDir / "no-folder" / "shot.png").string(), "--at", "2"},
+         "--screenshot: cannot write"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless", "--frames", "600", "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameRun run = RunGame(args);
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.output;
+        // The last line says why, after the log.
+        const std::size_t said = run.output.rfind("\nballoon-guard: ");
+        ASSERT_NE(said, std::string::npos) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.message, said), std::string::npos) << c.name << ": " << run.output;
+    }
+    // The same run with a level that exists plays its frames and succeeds.
+    const GameRun good = RunGame({"--headless", "--frames", "30", "--data-dir", data, "--level", "LVL001"});
+    EXPECT_EQ(good.status, 0) << good.output;
+}
+
+// One game per data folder: a second one says so and exits with 1; once the first has ended (even
+// killed) the folder is free again.
+TEST_F(App, ASecondGameOnTheSameDataFolderIsRefused) {
+    const std::string data = dataDir.string();
+    GameProcess first({"--headless", "--level", "LVL001", "--autoplay", "--frames", "100000000", "--data-dir", data});
+    std::string line;
+    ASSERT_TRUE(first.ReadLine(line)) << "the first game printed nothing";
+
+    const GameRun second = RunGame({"--headless", "--frames", "5", "--data-dir", data});
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("balloon-guard: the game is already running with the data folder " + data),
+              std::string::npos)
+        << second.output;
+    const GameRun elsewhere = RunGame({"--headless", "--frames", "5", "--data-dir", data + "-other"});
+    fs::remove_all(data + "-other");
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.output;
+
+    first.Kill();
+    const GameRun after = RunGame({"--headless", "--frames", "5", "--data-dir", data});
+    EXPECT_EQ(after.status, 0) << after.output;
 }
 
 } // namespace

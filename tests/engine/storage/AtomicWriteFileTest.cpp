@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace eng;
 
@@ -46,6 +47,64 @@ TEST(AtomicWriteFile, AFailedWriteLeavesTheTargetAsItWasAndSaysWhy) {
     EXPECT_FALSE(AtomicWriteFile("", "new", error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"blocked"});
+}
+
+// A link planted where the temporary file goes must not carry the bytes to its target: not to a file that
+// exists (overwritten) and not to a name that does not (created).
+TEST(AtomicWriteFile, NeverWritesThroughALinkAtTheTemporaryName) {
+    StorageFolder folder;
+    const auto file = folder / "save.json";
+    const auto victim = folder / "victim.txt";
+    const auto absent = folder / "absent.txt";
+    WriteAll(victim, "keep me");
+    const auto toVictim = folder / "save.json.tmp-link1";
+    const auto toAbsent = folder / "save.json.tmp-link2";
+    std::filesystem::create_symlink(victim, toVictim);
+    std::filesystem::create_symlink(absent, toAbsent);
+
+    for (const auto& link : {toVictim, toAbsent}) {
+        std::string error;
+        EXPECT_FALSE(atomic_write_detail::WriteThrough(file, link, "secret", error)) << link;
+        EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(absent));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // The names an older writer used (a fixed ".tmp", or the process id and a count) are no obstacle
+    // either: the write goes through a name of its own and the planted links are left alone.
+    std::filesystem::create_symlink(victim, folder / "save.json.tmp");
+    for (int n = 0; n < 8; ++n)
+        std::filesystem::create_symlink(
+            victim, folder / (AtomicWriteTempPrefix(file) + std::to_string(::getpid()) + "-" + std::to_string(n)));
+    std::string error;
+    ASSERT_TRUE(AtomicWriteFile(file, "saved", error)) << error;
+    EXPECT_EQ(ReadAll(file), "saved");
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_EQ(folder.Files().size(), 13u); // the save, the victim and the eleven links: no temporary file
+}
+
+// Something already under a name is never replaced: the next free number is taken.
+TEST(AtomicWriteFile, RenameToFreeNameKeepsWhatIsThere) {
+    StorageFolder folder;
+    const std::string base = (folder / "save.damaged").string();
+    std::vector<std::filesystem::path> chosen;
+    for (const char* content : {"one", "two", "three"}) {
+        WriteAll(folder / "save", content);
+        std::filesystem::path kept;
+        std::string error;
+        ASSERT_TRUE(RenameToFreeName(folder / "save", base, kept, error)) << error;
+        chosen.push_back(kept);
+    }
+    EXPECT_EQ(chosen, (std::vector<std::filesystem::path>{base, base + "-2", base + "-3"}));
+    EXPECT_EQ(ReadAll(base), "one");
+    EXPECT_EQ(ReadAll(base + "-2"), "two");
+    EXPECT_EQ(ReadAll(base + "-3"), "three");
+
+    std::filesystem::path kept;
+    std::string error;
+    EXPECT_FALSE(RenameToFreeName(folder / "missing", base, kept, error));
+    EXPECT_FALSE(error.empty());
 }
 
 // A process killed at a random moment while it rewrites the file leaves the old content or the new one,

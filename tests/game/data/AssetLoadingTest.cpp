@@ -73,10 +73,13 @@ TEST_F(AssetLoadingTest, TablesThatCannotBeBakedNeverCallBack) {
     WriteTables(sheets);
     TabulaImpl::DataManager tables;
     int completions = 0;
+    std::vector<std::string> failures;
     eng::LogCapture log;
-    tables.InitData([&] { ++completions; });
+    tables.InitData([&] { ++completions; }, [&](const std::string& why) { failures.push_back(why); });
     engine.StepFrames(3);
     EXPECT_EQ(completions, 0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("cannot be baked"), std::string::npos) << failures[0];
     EXPECT_FALSE(tables.IsLoaded());
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "repeated id"));
 }

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -205,4 +206,95 @@ TEST_F(PersistenceManagerTest, DeletingTheTestProfileKeepsTheProfileInMemory) {
                              "Tried to delete profile data, but data was not found at path: "));
     engine.Pause(true); // the next save writes it again
     EXPECT_EQ(Stored("test", false).resources.find("RE001")->second, 7);
+}
+
+// The issue's case: at start-up the profile is read twice (once to pick it, once to load it). With both
+// the save and its backup damaged, both are kept aside and a fresh profile starts in a clean folder.
+TEST_F(PersistenceManagerTest, ADamagedSaveAndBackupAreBothKeptWhenAFreshProfileStarts) {
+    testfs::WriteFile(data.Path() / "default" / "data.game", "the player's file");
+    testfs::WriteFile(data.Path() / "default" / "data.game.bak", "the damaged backup");
+    DataPersistenceManager* manager = MakeManager();
+    eng::LogCapture log;
+    ASSERT_TRUE(manager->Initialize());
+    EXPECT_TRUE(manager->HasGameData());
+    EXPECT_EQ(testfs::ReadFile(data.Path() / "default" / "data.game.damaged"), "the player's file");
+    EXPECT_EQ(testfs::ReadFile(data.Path() / "default" / "data.game.bak.damaged"), "the damaged backup");
+    EXPECT_EQ(Stored("default").highestLevel, "LVL001"); // the fresh profile, saved beside them
+    EXPECT_FALSE(fs::exists(data.Path() / "default" / "data.game.damaged-2"));
+}
+
+namespace {
+
+struct BadSettings {
+    const char* name;
+    const char* text;    // nullptr: no settings file at all
+    const char* mention; // the key (or what) the error names
+    const char* reason;
+};
+
+class BadSettingsTest : public PersistenceManagerTest, public ::testing::WithParamInterface<BadSettings> {};
+
+const std::string kShipped = R"({"fileName": "data.game", "useEncryption": true, "encryptionCodeWord": "kiln",)"
+                             R"( "autoSaveTimeSeconds": 60, "initializeDataIfNull": true})";
+
+} // namespace
+
+// Settings that cannot be read stop the start-up (exit 1) rather than run with another scramble switch:
+// the player's scrambled save and its backup are not touched, not even by the quit's save.
+TEST_P(BadSettingsTest, StopTheStartAndTouchNoSave) {
+    const BadSettings& c = GetParam();
+    FileDataHandler shipped(data.String(), "data.game", true);
+    GameData progress;
+    progress.highestLevel = "LVL009";
+    ASSERT_TRUE(shipped.Save(progress, "default"));
+    const std::string file = testfs::ReadFile(data.Path() / "default" / "data.game");
+
+    const fs::path settings = data.Path() / "persistence.json";
+    if (c.text)
+        testfs::WriteFile(settings, c.text);
+    DataPersistenceManager* manager = MakeManager(settings.string());
+    eng::LogCapture log;
+    EXPECT_FALSE(manager->Initialize());
+    engine.Quit();
+
+    EXPECT_EQ(engine.ExitStatus(), 1);
+    const std::string& why = engine.ExitReason();
+    EXPECT_NE(why.find(settings.string()), std::string::npos) << why;
+    EXPECT_NE(why.find(c.mention), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.reason));
+    EXPECT_FALSE(manager->HasGameData());
+    EXPECT_EQ(testfs::ReadFile(data.Path() / "default" / "data.game"), file);
+    EXPECT_EQ(testfs::ReadFile(data.Path() / "default" / "data.game.bak"), file);
+    EXPECT_FALSE(fs::exists(data.Path() / "default" / "data.game.damaged"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Persistence, BadSettingsTest,
+    ::testing::Values(
+        BadSettings{"quoted_flag", R"({"fileName": "data.game", "useEncryption": "true"})", "\"useEncryption\"",
+                    "must be true or false"},
+        BadSettings{"truncated", R"({"fileName": "data.game", "useEncryption": tr)", "\"useEncryption\"",
+                    "cannot be read"},
+        BadSettings{"overflow", R"({"useEncryption": true, "autoSaveTimeSeconds": 1e999})",
+                    "\"autoSaveTimeSeconds\"", "number overflow"},
+        BadSettings{"zero_period", R"({"useEncryption": true, "autoSaveTimeSeconds": 0})",
+                    "\"autoSaveTimeSeconds\"", "at least 1"},
+        BadSettings{"bad_mask", R"({"useEncryption": true, "encryptionCodeWord": "KILN"})",
+                    "\"encryptionCodeWord\"", "four lowercase letters"},
+        BadSettings{"path_in_name", R"({"useEncryption": true, "fileName": "../data.game"})", "\"fileName\"",
+                    "one file or folder name"},
+        BadSettings{"not_an_object", "[true]", "persistence.json", "not a JSON object"},
+        BadSettings{"empty", "", "persistence.json", "cannot be read"},
+        BadSettings{"missing", nullptr, "persistence.json", "cannot be read"}),
+    [](const ::testing::TestParamInfo<BadSettings>& info) { return std::string(info.param.name); });
+
+TEST_F(PersistenceManagerTest, TheShippedSettingsReadWithoutAnError) {
+    DataPersistenceManager* manager = MakeManager("");
+    testfs::WriteFile(data.Path() / "persistence.json", kShipped);
+    EXPECT_TRUE(manager->LoadSettings(data.Path() / "persistence.json"));
+    EXPECT_TRUE(manager->useEncryption);
+    eng::LogCapture log;
+    EXPECT_TRUE(manager->LoadSettings(eng::Assets::ContentDir() / "settings" / "persistence.json"));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
 }

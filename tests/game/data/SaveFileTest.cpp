@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testfs::ReadFile;
@@ -174,7 +176,11 @@ TEST_F(SaveFileTest, SaveWritesTheFileAndAnEqualBackup) {
     ASSERT_TRUE(handler.Save(FreshRecordSavedAtNewYear(), "main"));
     EXPECT_EQ(ReadFile(File("main")), kFreshJson);
     EXPECT_EQ(ReadFile(Backup("main")), kFreshJson);
-    EXPECT_FALSE(fs::exists(File("main").string() + ".tmp"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path() / "main"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.game", "data.game.bak"})); // no temporary file left
     EXPECT_EQ(handler.Load("main"), FreshRecordSavedAtNewYear());
     EXPECT_TRUE(log.Entries().empty());
 }
@@ -239,14 +245,66 @@ TEST_F(SaveFileTest, ABadOrMissingFileRollsBackToTheBackup) {
     }
 }
 
-TEST_F(SaveFileTest, ADamagedFileWithADamagedBackupLoadsNothing) {
+// Nothing that failed to read is written over: both files are kept aside (so a fresh profile saved next
+// cannot replace them), and a damaged copy kept by an earlier run stays as it is.
+TEST_F(SaveFileTest, ADamagedFileWithADamagedBackupKeepsBoth) {
+    WriteFile(File("p").string() + ".damaged", "from an earlier run");
     WriteFile(File("p"), "garbage");
     WriteFile(Backup("p"), "{\"passedLevel\":null}");
     eng::LogCapture log;
     EXPECT_FALSE(handler.Load("p"));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Error occured when trying to load file at path: "));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, " and backup did not work."));
-    EXPECT_EQ(ReadFile(File("p").string() + ".damaged"), "garbage");
+    EXPECT_FALSE(handler.Load("p")); // read again (start-up reads the profile twice): nothing more moves
+
+    EXPECT_EQ(ReadFile(File("p").string() + ".damaged"), "from an earlier run");
+    EXPECT_EQ(ReadFile(File("p").string() + ".damaged-2"), "garbage");
+    EXPECT_EQ(ReadFile(Backup("p").string() + ".damaged"), "{\"passedLevel\":null}");
+    EXPECT_FALSE(fs::exists(File("p")));
+    EXPECT_FALSE(fs::exists(Backup("p")));
+    EXPECT_FALSE(fs::exists(File("p").string() + ".damaged-3"));
+
+    // A file missing with only a damaged backup: the backup is kept aside, never copied into place.
+    WriteFile(Backup("q"), "not a save");
+    EXPECT_FALSE(handler.Load("q"));
+    EXPECT_FALSE(fs::exists(File("q")));
+    EXPECT_EQ(ReadFile(Backup("q").string() + ".damaged"), "not a save");
+}
+
+// A folder in the data file's place: it is moved aside once, the backup is restored, and saves work again.
+TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAsideAndTheBackupUsed) {
+    ASSERT_TRUE(handler.Save(WithCoins(30), "p"));
+    fs::remove(File("p"));
+    WriteFile(File("p") / "inside.txt", "someone's file");
+    eng::LogCapture log;
+    EXPECT_EQ(handler.Load("p"), WithCoins(30));
+    EXPECT_EQ(handler.Load("p"), WithCoins(30));
+    ASSERT_TRUE(handler.Save(WithCoins(31), "p"));
+    EXPECT_EQ(handler.Load("p"), WithCoins(31));
+    int reports = 0;
+    for (const auto& e : log.Entries())
+        reports += e.message.find("is not a file") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+    EXPECT_EQ(ReadFile(File("p").string() + ".damaged/inside.txt"), "someone's file");
+
+    // The same when the folder appears while the game runs: the next save moves it and succeeds.
+    fs::remove(File("p"));
+    fs::create_directories(File("p"));
+    EXPECT_TRUE(handler.Save(WithCoins(32), "p"));
+    EXPECT_EQ(handler.Load("p"), WithCoins(32));
+    EXPECT_TRUE(fs::is_directory(File("p").string() + ".damaged-2"));
+}
+
+// A link planted under the name the save's temporary file once had does not carry the save elsewhere.
+TEST_F(SaveFileTest, ALinkAtTheOldTemporaryNameIsNotWrittenThrough) {
+    const fs::path victim = folder.Path() / "victim.txt";
+    WriteFile(victim, "keep me");
+    fs::create_directories(File("p").parent_path());
+    fs::create_symlink(victim, File("p").string() + ".tmp");
+    ASSERT_TRUE(handler.Save(WithCoins(3), "p"));
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_EQ(handler.Load("p"), WithCoins(3));
 }
 
 TEST_F(SaveFileTest, ADamagedFileWithoutABackupIsKeptAside) {
@@ -261,14 +319,17 @@ TEST_F(SaveFileTest, ADamagedFileWithoutABackupIsKeptAside) {
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndBackupAndIsReported) {
-    ASSERT_TRUE(handler.Save(WithCoins(10), "p"));
-    // A folder where the temporary file should go makes the write fail.
-    fs::create_directories(File("p").string() + ".tmp");
+    // A file name so long that no temporary file can be made beside it (the names allow 255 bytes).
+    const std::string longName(245, 'n');
+    FileDataHandler longNames(folder.String(), longName, false);
+    const fs::path file = folder.Path() / "p" / longName;
+    WriteFile(file, WithCoins(10).ToJson());
+    WriteFile(file.string() + ".bak", WithCoins(10).ToJson());
     eng::LogCapture log;
-    EXPECT_FALSE(handler.Save(WithCoins(20), "p"));
+    EXPECT_FALSE(longNames.Save(WithCoins(20), "p"));
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Error occured when trying to save data to file: "));
-    EXPECT_EQ(handler.Load("p"), WithCoins(10));
-    EXPECT_EQ(ReadFile(Backup("p")), WithCoins(10).ToJson());
+    EXPECT_EQ(longNames.Load("p"), WithCoins(10));
+    EXPECT_EQ(ReadFile(file.string() + ".bak"), WithCoins(10).ToJson());
 }
 
 TEST_F(SaveFileTest, AllProfilesSkipFoldersWithoutDataInNameOrder) {
