@@ -47,6 +47,9 @@ std::string AppUsage() {
            "                       'park' holds it just above the balloon.\n"
            "  --safe-area L,T,R,B  Simulate a screen with insets of L, T, R, B pixels (a notch, a home bar).\n"
            "  --offline            Act as if the network were unreachable.\n"
+           "  --opened-from-notification DATA\n"
+           "                       Start as if opened from a local notification carrying DATA (its text\n"
+           "                       index, such as 3; default: $BG_OPENED_FROM_NOTIFICATION).\n"
            "\n"
            "Flags take their value as the next argument or after '=' (--frames=10).\n"
            "Exit status: 0 on success, 1 when the game cannot start, 2 for a bad command line.\n";
@@ -173,6 +176,11 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
             ok = text(out.levelId, "a level id");
         } else if (name == "--offline") {
             ok = flag(out.offline);
+        } else if (name == "--opened-from-notification") {
+            std::string data;
+            ok = text(data, "the notification's data");
+            if (ok)
+                out.openedFromNotification = data;
         } else if (name == "--safe-area") {
             ok = text(out.safeArea, "four insets L,T,R,B");
             eng::SafeAreaInsets insets;

@@ -34,6 +34,9 @@ struct AppOptions {
     std::string safeArea;
     /// Report the network as unreachable.
     bool offline = false;
+    /// The data of the local notification the game is opened from (unset: opened normally, unless
+    /// BG_OPENED_FROM_NOTIFICATION says otherwise).
+    std::optional<std::string> openedFromNotification;
 };
 
 /// Reads the flags (argv[0] is the program). Returns false with a one-line `error` for an unknown flag, a

@@ -21,6 +21,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
 #include "game/_Orrin3rd/Bootstrapper3rd.h"
+#include "game/_Orrin3rd/Sdk/AndroidNotificationCenter.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
 #include <chrono>
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
     eng::InitUI(engine, ui);
     // The service object comes before the first scene, so that scene's hooks can reach every service front.
     Sdk::SetFilesEnabled(true);
+    Sdk::AttachToEngine(engine, options.headless);
+    if (options.openedFromNotification)
+        AndroidNotificationCenter::SetLaunchIntent(options.openedFromNotification);
     Bootstrapper3rd::Execute();
     engine.world().LoadScene("");
 

@@ -1,6 +1,7 @@
 #include "game/Scripts/Game/GameController.h"
 
 #include "game/Scripts/DataPersistence/DataPersistenceManager.h"
+#include "game/_Orrin3rd/Firebase/AnalyticsManager.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
@@ -43,11 +44,6 @@ const std::string kFirstStage{Constant::Default::FIRST_STAGE_ADDRESS};
 const std::string kEmptyStage{Constant::Default::EMPTY_STAGE_ADDRESS};
 const std::string kFirstLevel{Constant::Default::LEVEL};
 
-/// Sends an analytics event by name through the analytics front, when one is listening.
-void SendAnalytics(const std::string& eventName) {
-    if (UserInfo::sendAnalyticsEvent)
-        UserInfo::sendAnalyticsEvent(eventName);
-}
 
 const TabulaImpl::Level* FindLevel(const std::string& id) {
     return TabulaImpl::DataManager::Instance().GetData<TabulaImpl::Level>(id);
@@ -184,9 +180,10 @@ void GameController::LoadGame(const std::string& levelID) {
     SpawnLevel(levelID);
 
     const int levelIndex = UserInfo::Instance().GetLevelIndex(levelID);
-    SendAnalytics("level_start");
-    SendAnalytics("Level_" + std::to_string(levelIndex));
     RunEvents::Post("level_start", {{"level", levelID}, {"index", levelIndex}});
+    if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+        analytics->LogLevelStartNoParamEvent();
+    AnalyticsManager::SendDirect("Level_" + std::to_string(levelIndex));
 }
 
 void GameController::CleanGame() {
@@ -300,7 +297,7 @@ void GameController::OnPassLevel(const std::string& oldLevelID, const std::strin
             "level_passed",
             {{"from", oldLevelID}, {"to", newLevelID}, {"coin", reward.coin}, {"gift", reward.gift}});
         OpenPopup(PopupNames::WIN, reward, pauseOnOpen, [](eng::NavigableController*) {});
-        SendAnalytics("level_complete");
+        AnalyticsManager::SendDirect(AnalyticsEvent::LEVEL_COMPLETE);
     } else if (newLevelID == kEmptyStage && oldLevelID != kEmptyStage) {
         RunEvents::Post("level_passed", {{"from", oldLevelID},
                                          {"to", newLevelID},
@@ -325,7 +322,7 @@ void GameController::OnDead() {
 
 void GameController::OnCompleteGame() {
     OpenPopup(PopupNames::LOSE);
-    SendAnalytics("level_fail");
+    AnalyticsManager::SendDirect(AnalyticsEvent::LEVEL_FAIL);
     RunEvents::Post("level_failed", {{"level", curLevel}});
 }
 

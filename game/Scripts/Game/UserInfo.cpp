@@ -1,11 +1,13 @@
 #include "game/Scripts/Game/UserInfo.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
 #include "game/PluginPackages/Utilities/NotificationService.h"
 #include "game/Scripts/Game/SoundController.h"
 #include "game/Scripts/Global/Constant.h"
+#include "game/_Orrin3rd/Firebase/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +22,10 @@ bool Contains(const std::vector<std::string>& list, const std::string& id) {
 }
 
 } // namespace
+
+std::function<void(const std::string& eventName)> UserInfo::sendAnalyticsEvent = [](const std::string& eventName) {
+    AnalyticsManager::SendDirect(eventName);
+};
 
 UserInfo::UserInfo()
     : curProtector(Constant::Default::PROTECTOR), protectorOwned{std::string(Constant::Default::PROTECTOR)},
@@ -67,8 +73,7 @@ const TabulaImpl::Ball* UserInfo::GetGift() const {
 
 void UserInfo::SetCurBall(const std::string& id) {
     curBall = id;
-    if (sendAnalyticsEvent)
-        sendAnalyticsEvent("Use_balloon_" + id + "_shop");
+    AnalyticsManager::SendDirect("Use_balloon_" + id + "_shop");
 }
 
 const TabulaImpl::Ball* UserInfo::GetCurBall() const {
@@ -133,6 +138,9 @@ void UserInfo::SetHighestLevel(const std::string& levelId) {
     if (GetLevelIndex(levelId) < GetLevelIndex(highestLevel))
         return;
     highestLevel = levelId;
+    // The analytics "level" property is this index plus 1, read at the next launch's readiness.
+    if (const int index = GetLevelIndex(levelId); index >= 0)
+        eng::KeyValueStore::Default().SetInt("high_level", index);
     if (onHighestLevelRaised)
         onHighestLevelRaised();
 }

@@ -97,8 +97,9 @@ public:
     /// Called when the highest level is raised; the level run sets it to mark
     /// GameController.hasHighestLevel.
     static inline std::function<void()> onHighestLevelRaised;
-    /// Sends an analytics event by name; the analytics front sets it.
-    static inline std::function<void(const std::string& eventName)> sendAnalyticsEvent;
+    /// Sends an analytics event by name straight to the analytics service (AnalyticsManager::SendDirect).
+    /// Kept for code written before the analytics front; new code calls AnalyticsManager.
+    static std::function<void(const std::string& eventName)> sendAnalyticsEvent;
 
 private:
     std::int32_t interCounter = 0;

@@ -1,11 +1,9 @@
 #include "game/_Orrin3rd/Firebase/RemoteVariableInfo.h"
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "game/PluginPackages/Utilities/JsonDataAsset.h"
 #include "engine/storage/KeyValueStore.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -174,27 +172,7 @@ std::shared_ptr<RemoteVariableInfoSO> RemoteVariableInfoSO::FromJson(const nlohm
     return asset;
 }
 
-eng::AssetPtr RemoteVariableInfoSO::Load(const eng::AssetSource& source, std::string& error) {
-    std::ifstream in(source.file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + source.file.string();
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::ordered_json doc;
-    try {
-        doc = nlohmann::ordered_json::parse(text.str());
-    } catch (const std::exception& e) {
-        error = source.file.string() + " is not JSON: " + e.what();
-        return nullptr;
-    }
-    return FromJson(doc, source.file.filename().string());
-}
 
 namespace {
-const bool registered = [] {
-    eng::Assets::RegisterKind(RemoteVariableInfoSO::kKind, &RemoteVariableInfoSO::Load);
-    return true;
-}();
+const bool registered = RegisterJsonDataAsset<RemoteVariableInfoSO>();
 } // namespace

@@ -12,10 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace eng {
-struct AssetSource;
-}
-
 /// One remote-configuration key: which kind of value it holds, its default, and its current value. Only
 /// the default and value of the kind named by TypeVariable are ever read or written.
 class RemoteVariableInfo {
@@ -67,7 +63,6 @@ public:
 
     /// Reads the entries of a JSON document; `origin` names it in log lines.
     static std::shared_ptr<RemoteVariableInfoSO> FromJson(const nlohmann::ordered_json& doc, const std::string& origin);
-    static eng::AssetPtr Load(const eng::AssetSource& source, std::string& error);
 
 private:
     std::vector<RemoteVariableInfo> _remoteVariableInfos;

@@ -1,12 +1,15 @@
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WallClock.h"
 #include "engine/storage/AtomicWriteFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -101,12 +104,19 @@ public:
     }
 
     void Add(double delaySeconds, std::function<void()> job) {
-        const auto due = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                                  std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+        const double delay = delaySeconds > 0 ? delaySeconds : 0;
+        const auto due =
+            SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(delay));
         {
             std::lock_guard lock(mutex);
             if (stopping)
                 return;
+            if (frameClock) {
+                // Due at a frame, not a moment: a headless run then repeats frame for frame.
+                const long long frames = std::max(1LL, static_cast<long long>(std::ceil(delay * kFramesPerSecond)));
+                frameJobs.emplace(std::make_pair(frame + frames, serial++), std::move(job));
+                return;
+            }
             jobs.emplace(std::make_pair(due, serial++), std::move(job));
             if (!thread.joinable())
                 thread = std::thread([this] { Run(); });
@@ -120,10 +130,39 @@ public:
         idle.wait(lock, [&] { return !running && (jobs.empty() || jobs.begin()->first.first > now); });
     }
 
+    void SetFrameClock(bool on) {
+        std::lock_guard lock(mutex);
+        frameClock = on;
+    }
+
+    void AdvanceFrame() {
+        {
+            std::lock_guard lock(mutex);
+            ++frame;
+            const auto now = SteadyClock::now();
+            while (!frameJobs.empty() && frameJobs.begin()->first.first <= frame) {
+                jobs.emplace(std::make_pair(now, frameJobs.begin()->first.second), std::move(frameJobs.begin()->second));
+                frameJobs.erase(frameJobs.begin());
+            }
+            if (jobs.empty())
+                return;
+            if (!thread.joinable())
+                thread = std::thread([this] { Run(); });
+        }
+        wake.notify_all();
+        WaitIdle();
+    }
+
     void Clear() {
-        std::unique_lock lock(mutex);
-        jobs.clear();
-        idle.wait(lock, [&] { return !running; });
+        decltype(jobs) droppedJobs;
+        decltype(frameJobs) droppedFrameJobs;
+        {
+            std::unique_lock lock(mutex);
+            droppedJobs.swap(jobs);
+            droppedFrameJobs.swap(frameJobs);
+            idle.wait(lock, [&] { return !running; });
+        }
+        // Dropped outside the lock: a job may hold a task whose cancellation reaches other queues.
     }
 
     bool OnThread() const { return std::this_thread::get_id() == workerId.load(); }
@@ -165,7 +204,11 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
+    static constexpr double kFramesPerSecond = 65.0;
     std::map<std::pair<SteadyClock::time_point, unsigned long long>, std::function<void()>> jobs;
+    std::map<std::pair<long long, unsigned long long>, std::function<void()>> frameJobs;
+    bool frameClock = false;
+    long long frame = 0;
     unsigned long long serial = 0;
     bool running = false;
     bool stopping = false;
@@ -182,6 +225,21 @@ WorkerThread& TheWorker() {
 
 void Worker::After(double delaySeconds, std::function<void()> job) {
     TheWorker().Add(delaySeconds, std::move(job));
+}
+
+void Worker::SetFrameClock(bool on) {
+    TheWorker().SetFrameClock(on);
+}
+
+void Worker::AdvanceFrame() {
+    TheWorker().AdvanceFrame();
+}
+
+int AttachToEngine(eng::Engine& engine, bool frameClock) {
+    Worker::SetFrameClock(frameClock);
+    if (!frameClock)
+        return 0;
+    return engine.AddHook(eng::FramePhase::Input, [] { Worker::AdvanceFrame(); }, "services.worker");
 }
 
 void Worker::WaitIdle() {

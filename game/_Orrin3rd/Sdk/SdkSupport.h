@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace eng {
+class Engine;
+}
+
 /// What the desktop stand-ins of the vendor SDKs (readiness check, analytics, remote configuration,
 /// attribution, local notifications) share: their folder in the data folder, event files, and the thread
 /// on which they deliver what the real SDKs deliver on threads of their own. docs/services.md has the files.
@@ -39,9 +43,16 @@ std::string NowText();
 /// real SDKs finish their work on threads of their own; the stand-ins do the same here, so whatever the game
 /// does with the result has to come back through the main-thread queue (eng::MainThread, eng::Task), as it
 /// must with the real SDKs.
+///
+/// With the frame clock on (headless runs and tests), a delay counts in frames of 1/65 s instead (at least
+/// one): at the start of each frame the due jobs run on the stand-ins' thread while the main thread waits
+/// for them, so what they hand back reaches the game in the same frame of every run.
 class Worker {
 public:
     static void After(double delaySeconds, std::function<void()> job);
+    static void SetFrameClock(bool on);
+    /// One frame has begun: runs the jobs due by it and waits for them (the frame-clock hook calls it).
+    static void AdvanceFrame();
     /// Blocks until every job that is due by now has run (tests). Jobs due later are left waiting.
     static void WaitIdle();
     /// Drops every job not yet run (tests, between cases).
@@ -49,5 +60,9 @@ public:
     /// True on the stand-ins' thread.
     static bool OnWorkerThread();
 };
+
+/// Puts the stand-ins on the engine's frames: with `frameClock` (headless), adds the Input-phase hook that
+/// advances the stand-ins' frame clock. Returns the hook's id, or 0 when none was added.
+int AttachToEngine(eng::Engine& engine, bool frameClock);
 
 } // namespace Sdk

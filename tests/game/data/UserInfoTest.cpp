@@ -4,6 +4,7 @@
 #include "game/PluginPackages/Utilities/NotificationService.h"
 #include "game/Scripts/DataPersistence/GameData.h"
 #include "game/Scripts/Game/UserInfo.h"
+#include "game/_Orrin3rd/Sdk/FirebaseAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -243,14 +244,15 @@ TEST_F(UserInfoTest, CurrentBallAndProtectorFallBackToTheDefaults) {
 }
 
 TEST_F(UserInfoTest, BallsAndTheShopEvent) {
-    std::vector<std::string> events;
-    UserInfo::sendAnalyticsEvent = [&](const std::string& name) { events.push_back(name); };
+    Firebase::FirebaseAnalytics::Reset();
     UserInfo user;
     user.AddBall("BALL002");
     user.AddBall("BALL002");
     user.SetCurBall("BALL002");
     user.SetCurBall("BALL002");
-    UserInfo::sendAnalyticsEvent = nullptr;
+    std::vector<std::string> events;
+    for (const auto& record : Firebase::FirebaseAnalytics::Records())
+        events.push_back(record.name);
     EXPECT_EQ(Saved(user).ballOwned, (std::vector<std::string>{"BALL001", "BALL002"}));
     EXPECT_EQ(events, (std::vector<std::string>(2, "Use_balloon_BALL002_shop")));
     EXPECT_EQ(user.GetBallUnlockType("BALL002"), TabulaImpl::UnlockType::Coin);

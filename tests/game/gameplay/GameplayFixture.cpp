@@ -1,5 +1,7 @@
 #include "tests/game/gameplay/GameplayFixture.h"
 
+#include "game/_Orrin3rd/Firebase/AnalyticsManager.h"
+
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -138,9 +140,12 @@ void Gameplay::SetUp() {
     UserInfo::Instance().LoadData(profile);
 
     subscription = RunEvents::Subscribe([this](const std::string& name, const RunEvents::Fields& fields) {
+        if (name == "analytics_event")
+            analytics.push_back(fields["name"].get<std::string>());
         events.push_back({name, fields, eng::Time::frameCount()});
     });
-    UserInfo::sendAnalyticsEvent = [this](const std::string& name) { analytics.push_back(name); };
+    // The analytics front, as the service object carries it in the game.
+    eng::GameObject::Create("Services")->AddComponent<AnalyticsManager>();
 
     auto prefab = eng::Assets::LoadSync<eng::Prefab>("GameController");
     ASSERT_TRUE(prefab);
@@ -153,7 +158,6 @@ void Gameplay::SetUp() {
 
 void Gameplay::TearDown() {
     RunEvents::Unsubscribe(subscription);
-    UserInfo::sendAnalyticsEvent = nullptr;
     UserInfo::onHighestLevelRaised = nullptr;
     eng::Time::SetTimeScale(1.0f);
     if (harness)

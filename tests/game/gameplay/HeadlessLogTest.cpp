@@ -1,4 +1,5 @@
 // The executable's headless event log: what a run prints on stdout, checked from outside as a tool would.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -61,8 +62,16 @@ TEST(HeadlessLog, EveryLineIsOneEventWithItsFrame) {
         events.push_back(event);
     }
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front()["event"], "level_start");
-    EXPECT_EQ(events.front()["level"], "LVL001");
+    // The services (notification plan, readiness, analytics) report beside the run; the run's own first
+    // event is its start.
+    const auto firstRunEvent = std::find_if(events.begin(), events.end(), [](const nlohmann::json& e) {
+        const std::string name = e["event"].get<std::string>();
+        return name != "notifications_planned" && name != "services_ready" && name != "analytics_event" &&
+               name != "user_property" && name != "remote_config_fetched" && name != "attribution_event";
+    });
+    ASSERT_NE(firstRunEvent, events.end());
+    EXPECT_EQ((*firstRunEvent)["event"], "level_start");
+    EXPECT_EQ((*firstRunEvent)["level"], "LVL001");
     bool leftTheStart = false;
     for (const auto& e : events)
         leftTheStart = leftTheStart || (e["event"] == "stage_passed" && e["to"] == "LVL001");

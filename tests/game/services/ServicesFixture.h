@@ -16,9 +16,9 @@
 
 namespace services {
 
-/// A headless engine with a private data folder and fresh vendor stand-ins. Frames are stepped so that
-/// whatever the stand-ins' thread has to do by then is done before the next frame: a completion handed to
-/// the main thread in frame N runs in frame N + 1, as it would with a quick SDK.
+/// A headless engine with a private data folder and fresh vendor stand-ins on the frame clock: a job the
+/// stand-ins start in frame N with no delay runs on their thread at the start of frame N + 1, and what it
+/// hands to the main thread runs in that frame.
 class ServicesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +29,7 @@ protected:
         options.render = false;
         options.navigator = false;
         harness = std::make_unique<bgtest::ScreenHarness>(options);
+        Sdk::AttachToEngine(harness->engine(), true);
     }
     void TearDown() override {
         Sdk::Worker::Clear();
@@ -38,13 +39,7 @@ protected:
         Sdk::SetFilesEnabled(false);
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Sdk::Worker::WaitIdle();
-            harness->Step(1);
-        }
-        Sdk::Worker::WaitIdle();
-    }
+    void Step(int frames = 1) { harness->Step(frames); }
     /// The service object, as the app makes it before its first scene.
     void Boot() { ASSERT_TRUE(Bootstrapper3rd::Execute()); }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// What the attribution service calls back with its conversion data. The service calls it on a thread of
+/// its own; an implementation touches no game state there.
+class IAppsFlyerConversionData {
+public:
+    virtual ~IAppsFlyerConversionData() = default;
+    virtual void onConversionDataSuccess(const std::string& conversionData) = 0;
+    virtual void onConversionDataFail(const std::string& error) = 0;
+    virtual void onAppOpenAttribution(const std::string& attributionData) = 0;
+    virtual void onAppOpenAttributionFailure(const std::string& error) = 0;
+};
+
+/// The desktop stand-in of the attribution service.
+///
+/// sendEvent writes one line to "attribution.jsonl" in the services folder ({"time", "name", "parameters",
+/// "started"}) and posts "attribution_event" to the headless event log. After startSDK the conversion data
+/// arrives on the stand-ins' thread, as the real service delivers it; the script decides what arrives. The
+/// developer key is kept only to be handed to the service: it is never logged nor written to a file.
+class AppsFlyer {
+public:
+    static void initSDK(const std::string& devKey, const std::string& appId, IAppsFlyerConversionData* listener);
+    static void startSDK();
+    static void sendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues);
+    /// The service's own log line "AppsFlyer: <method>: <text>"; safe from any thread (the line is written
+    /// on the main thread).
+    static void AFLog(const std::string& methodName, const std::string& str);
+    /// Reads a callback's JSON object text into a map of texts; an unreadable text gives an empty map.
+    static std::map<std::string, std::string> CallbackStringToDictionary(const std::string& str);
+    /// Forgets a listener that is going away; returns once no callback into it is running.
+    static void RemoveListener(IAppsFlyerConversionData* listener);
+
+    /// What the stand-in delivers after startSDK.
+    struct Script {
+        /// "success" (the default), "fail" or "none".
+        std::string conversion = "success";
+        std::string conversionData = R"({"af_status":"Organic","is_first_launch":"true"})";
+        double delaySeconds = 0.1;
+    };
+    static void SetScript(const Script& script);
+
+    /// What the game has done so far (tests).
+    struct Calls {
+        int inits = 0;
+        int starts = 0;
+        bool lastKeyEmpty = true;
+        std::string lastAppId;
+        std::vector<std::string> events;
+    };
+    static Calls GetCalls();
+    static void Reset();
+};
