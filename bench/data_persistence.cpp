@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <string>
 
 #include <unistd.h>
@@ -36,22 +37,33 @@ std::filesystem::path BenchFolder() {
     return base / ("bg-bench-" + std::to_string(::getpid()));
 }
 
+double ThreadCpuSeconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // A full save: serialize, scramble, write a temporary file, flush it to the disk, rename, read back
-// and verify, write the backup the same way.
+// and verify, write the backup the same way. The time column is the wall clock (the flush waits for the
+// disk); the `cpu_us` counter is the CPU time the saving thread itself spent per save, the flush apart.
 void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
     eng::Log::SetConsoleEnabled(false);
     const std::filesystem::path folder = BenchFolder();
     FileDataHandler handler(folder.string(), "data.game", state.range(0) != 0);
     GameData data = ProfileWithPassedLevels(500);
+    double cpu = 0.0;
     for (auto _ : state) {
         ++data.interCounter;
+        const double begin = ThreadCpuSeconds();
         if (!handler.Save(data, "main"))
             state.SkipWithError("save failed");
+        cpu += ThreadCpuSeconds() - begin;
     }
+    state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
     state.SetLabel(state.range(0) ? "scrambled" : "plain");
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_SaveProfileWith500PassedLevels)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveProfileWith500PassedLevels)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The part of a save that does not wait for the disk.
 void BM_WriteAndReadBackProfileTextWith500PassedLevels(benchmark::State& state) {

@@ -2,8 +2,10 @@
 // step of the same world, and a whole level played headless as fast as the machine goes.
 //
 // The game is the real one (content, tables, controller, balloon, protector, obstacles) in a headless engine
-// without drawing: every module the game runs on is set up as a headless run sets it up, the visibility pass
-// included (the bomb and the stream ask what a camera sees).
+// without drawing: every module the game runs on is set up as a headless run sets it up (the UI toolkit and
+// the navigator with the game screen open included), the visibility pass too (the bomb and the stream ask
+// what a camera sees). A finger sweeps the protector back and forth through the obstacles, so the frames
+// measured have contacts in them.
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneKinds.h"
@@ -18,6 +20,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
@@ -25,6 +28,8 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Navigator.h"
+#include "engine/ui/UISystem.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
 #include "game/Scripts/DataPersistence/GameData.h"
@@ -33,12 +38,15 @@
 #include "game/Scripts/Game/RunEvents.h"
 #include "game/Scripts/Game/Stage.h"
 #include "game/Scripts/Game/UserInfo.h"
+#include "game/Scripts/UI/ScreenNames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +91,7 @@ public:
         platform.headless = true;
         platform.installSignalHandlers = false;
         eng::InitPlatform(e, platform);
+        eng::InitUI(e, {});
         e.AddHook(
             eng::FramePhase::Visibility, [] { eng::RenderSystem::UpdateVisibility(); }, "bench.visibility");
 
@@ -100,9 +109,15 @@ public:
         if (auto prefab = eng::Assets::LoadSync<eng::Prefab>("GameController"))
             prefab->Instantiate()->MarkSurvivesSceneChanges();
         game = GameController::Instance();
+        eng::GameObject* nav = eng::GameObject::Create("SceneManager");
+        nav->AddComponent<eng::Navigator>();
         for (int i = 0; i < 10 && !loaded; ++i)
             e.Step(kDt);
         game->dataLoaded = loaded;
+        // The game screen over the run, as the play button opens it.
+        eng::Navigator::Instance()->OpenScreen(ScreenNames::GAME);
+        for (int i = 0; i < 60; ++i)
+            e.Step(kDt);
     }
 
     ~HeadlessGame() {
@@ -156,20 +171,43 @@ public:
         game->curStageIndex = 0;
     }
 
+    /// Moves the finger one frame further along a sweep over the upper two thirds of the screen, where the
+    /// course's obstacles come down; the protector follows it as it follows a player's finger.
+    void SweepFinger() {
+        const double t = static_cast<double>(sweepFrame++) * kDt;
+        const eng::Vec2 at{static_cast<float>(270.0 + 210.0 * std::sin(t * 2.3)),
+                           static_cast<float>(620.0 + 200.0 * std::sin(t * 1.7))};
+        if (!fingerDown) {
+            eng::Input::InjectPointerDown(at, 0);
+            fingerDown = true;
+        } else {
+            eng::Input::InjectPointerMove(at, 0);
+        }
+    }
+
+    std::size_t BodyCount() const {
+        const auto& worlds = eng::PhysicsWorld::LiveWorlds();
+        return worlds.empty() ? 0 : worlds.front()->BodyCount();
+    }
+
     std::unique_ptr<eng::Engine> engine;
     GameController* game = nullptr;
     eng::Camera* camera = nullptr;
 
 private:
     std::filesystem::path dataDir;
+    long long sweepFrame = 0;
+    bool fingerDown = false;
 };
 
-/// One whole game frame (input, physics, the run's work, obstacles, timers, tweens, visibility), no drawing.
+/// One whole game frame (input, physics with the protector's contacts, the run's work, obstacles, timers,
+/// tweens, the UI's layout and events, visibility), no drawing.
 void BM_GameFrameFiveDenseStages(benchmark::State& state) {
     HeadlessGame g;
     const auto dense = HeadlessGame::DensestStages(5);
     g.LayDenseCourse(dense);
     int frames = 0;
+    std::size_t bodies = 0;
     for (auto _ : state) {
         if (frames == kFramesPerCourse) {
             state.PauseTiming();
@@ -177,39 +215,165 @@ void BM_GameFrameFiveDenseStages(benchmark::State& state) {
             frames = 0;
             state.ResumeTiming();
         }
+        g.SweepFinger();
         g.engine->Step(kDt);
         ++frames;
+        bodies = std::max(bodies, g.BodyCount());
     }
-    state.SetLabel(std::to_string(g.game->stages.size()) + " stages");
+    state.SetLabel(std::to_string(g.game->stages.size()) + " stages, up to " + std::to_string(bodies) +
+                   " bodies");
 }
 BENCHMARK(BM_GameFrameFiveDenseStages)->Unit(benchmark::kMicrosecond);
 
-/// The physics step alone, of the same world at the same moments.
+/// The physics step alone, of the same world at the same moments: each iteration is one game frame as above,
+/// of which only the frame's own physics step (the engine's physics phase) is timed.
 void BM_PhysicsStepFiveDenseStages(benchmark::State& state) {
     HeadlessGame g;
     const auto dense = HeadlessGame::DensestStages(5);
     g.LayDenseCourse(dense);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin{};
+    double stepSeconds = 0.0;
+    // The input phase runs just before the physics phase, and this hook after the module's own physics hook.
+    const int before = g.engine->AddHook(
+        eng::FramePhase::Input, [&begin] { begin = Clock::now(); }, "bench.step-begin");
+    const int after = g.engine->AddHook(
+        eng::FramePhase::Physics,
+        [&] { stepSeconds = std::chrono::duration<double>(Clock::now() - begin).count(); }, "bench.step-end");
     int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         if (frames == kFramesPerCourse) {
             g.LayDenseCourse(dense);
             frames = 0;
         }
-        // The frame around the step runs untimed, so the world moves on exactly as in a game frame.
+        g.SweepFinger();
         g.engine->Step(kDt);
         ++frames;
-        state.ResumeTiming();
-        eng::Physics2D::Simulate(static_cast<float>(kDt));
+        state.SetIterationTime(stepSeconds);
     }
+    g.engine->RemoveHook(before);
+    g.engine->RemoveHook(after);
 }
-BENCHMARK(BM_PhysicsStepFiveDenseStages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepFiveDenseStages)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+/// The densest stretch of real play: "LVL040" played from its start (the balloon's collider off, so nothing
+/// bursts it) while the finger sweeps the protector through the course; the 130 frames in which the world
+/// holds the most bodies (about 140: stages, walls, obstacles, projectiles, boosters) are the ones measured.
+/// Each round replays the level up to that stretch untimed, then times the stretch frame by frame.
+class DensestStretch {
+public:
+    static constexpr int kFrames = 130;
+
+    explicit DensestStretch(HeadlessGame& game) : g(game) {
+        std::vector<std::size_t> counts;
+        Start();
+        bool passed = false;
+        const int subscription =
+            RunEvents::Subscribe([&passed](const std::string& name, const RunEvents::Fields& f) {
+                if (name == "level_passed" && f.is_object() && f.value("from", "") == "LVL040")
+                    passed = true;
+            });
+        for (int i = 0; i < 20000 && !passed; ++i) {
+            Frame();
+            counts.push_back(g.BodyCount());
+        }
+        RunEvents::Unsubscribe(subscription);
+        std::size_t best = 0, sum = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            sum += counts[i];
+            if (i >= kFrames)
+                sum -= counts[i - kFrames];
+            if (i + 1 >= kFrames && sum > best) {
+                best = sum;
+                firstFrame = static_cast<int>(i + 1 - kFrames);
+            }
+        }
+        for (std::size_t i = static_cast<std::size_t>(firstFrame);
+             i < counts.size() && i < static_cast<std::size_t>(firstFrame + kFrames); ++i)
+            peakBodies = std::max(peakBodies, counts[i]);
+        played = kFrames; // the first round starts by replaying
+    }
+
+    /// Plays up to the next measured frame (replaying the level when a stretch is over), untimed.
+    void Prepare() {
+        if (played < kFrames)
+            return;
+        Start();
+        for (int i = 0; i < firstFrame; ++i)
+            Frame();
+        played = 0;
+    }
+    /// One measured frame.
+    void Frame() {
+        g.SweepFinger();
+        g.engine->Step(kDt);
+        ++played;
+        if (!shielded)
+            if (BallController* ball = g.game->balloon.Get(); ball && ball->circleCollider) {
+                ball->circleCollider->SetEnabled(false);
+                shielded = true;
+            }
+    }
+
+    std::size_t peakBodies = 0;
+
+private:
+    void Start() {
+        g.game->LoadGame("LVL040");
+        shielded = false;
+    }
+
+    HeadlessGame& g;
+    int firstFrame = 0;
+    int played = 0;
+    bool shielded = false;
+};
+
+/// One whole game frame at the densest stretch of the last level: input, physics with the protector's
+/// contacts, the run's work, obstacles, timers, tweens, the UI's layout and events, visibility; no drawing.
+void BM_GameFrameDensestStretch(benchmark::State& state) {
+    HeadlessGame g;
+    DensestStretch run(g);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        run.Prepare();
+        const auto begin = Clock::now();
+        run.Frame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    }
+    state.SetLabel("up to " + std::to_string(run.peakBodies) + " bodies");
+}
+BENCHMARK(BM_GameFrameDensestStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+/// The physics step of the same frames: only the frame's own physics phase is timed.
+void BM_PhysicsStepDensestStretch(benchmark::State& state) {
+    HeadlessGame g;
+    DensestStretch run(g);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point begin{};
+    double stepSeconds = 0.0;
+    const int before = g.engine->AddHook(
+        eng::FramePhase::Input, [&begin] { begin = Clock::now(); }, "bench.step-begin");
+    const int after = g.engine->AddHook(
+        eng::FramePhase::Physics,
+        [&] { stepSeconds = std::chrono::duration<double>(Clock::now() - begin).count(); }, "bench.step-end");
+    for (auto _ : state) {
+        run.Prepare();
+        run.Frame();
+        state.SetIterationTime(stepSeconds);
+    }
+    g.engine->RemoveHook(before);
+    g.engine->RemoveHook(after);
+    state.SetLabel("up to " + std::to_string(run.peakBodies) + " bodies");
+}
+BENCHMARK(BM_PhysicsStepDensestStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 /// The last level from start to finish, as fast as it goes; the balloon's collider is off so nothing
 /// bursts it and the whole course is played. Reports frames per second.
 void BM_WholeLevelHeadless(benchmark::State& state) {
     HeadlessGame g;
     long long frames = 0;
+    std::size_t bodies = 0;
     bool passed = false;
     const int subscription =
         RunEvents::Subscribe([&passed](const std::string& name, const RunEvents::Fields& f) {
@@ -223,6 +387,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
         for (int i = 0; i < 20000 && !passed; ++i) {
             g.engine->Step(kDt);
             ++frames;
+            bodies = std::max(bodies, g.BodyCount());
             if (!shielded)
                 if (BallController* ball = g.game->balloon.Get(); ball && ball->circleCollider) {
                     ball->circleCollider->SetEnabled(false);
@@ -234,6 +399,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.SetLabel("up to " + std::to_string(bodies) + " bodies");
 }
 BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
