@@ -96,7 +96,9 @@ void GameObject::UpdateHierarchyFlags() {
 }
 
 RectTransform* GameObject::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transformComponent);
+    return transformComponent && transformComponent->isRectTransform()
+               ? static_cast<RectTransform*>(transformComponent)
+               : nullptr;
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component, bool runHooks) {

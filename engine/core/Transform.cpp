@@ -14,14 +14,58 @@ namespace {
 // Maps with a smaller |determinant| have no usable inverse: a point maps to itself instead.
 constexpr float kMinDeterminant = 1e-12f;
 
-Affine2 WorldMatrix(const Transform* t) {
-    Affine2 m = Affine2::TRS(t->localPosition(), t->localRotation(), t->localScale());
-    for (const Transform* p = t->parent(); p; p = p->parent())
-        m = Affine2::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
-    return m;
+/// Stamps of world-pose computations, unique across all transforms, so a child never mistakes a new parent
+/// (even one at a freed parent's address) for the one it computed against.
+std::uint64_t nextWorldStamp = 0;
+
+/// The parent transform through the objects' inline links.
+inline const Transform* ParentOf(const Transform* t) {
+    const GameObject* g = t->gameObject() ? t->gameObject()->parentObject() : nullptr;
+    return g ? g->transform() : nullptr;
 }
 
 } // namespace
+
+const Affine2& Transform::LocalMatrix() const {
+    if (!world.localValid || world.localVersion != version) {
+        world.local = Affine2::TRS(localPos, localRot, localScl);
+        world.localVersion = version;
+        world.localValid = true;
+    }
+    return world.local;
+}
+
+void Transform::RefreshWorld() const {
+    const Transform* p = ParentOf(this);
+    std::uint64_t parentStamp = 0;
+    if (p) {
+        p->RefreshWorld();
+        parentStamp = p->world.stamp;
+    }
+    if (world.valid && world.version == version && world.parent == p && world.parentStamp == parentStamp)
+        return;
+    // Composed from this level up, in the order the pose has always been computed in (so the figures are
+    // exactly the ones a fresh walk up the hierarchy gives), from the levels' cached local maps.
+    Affine2 m = LocalMatrix();
+    float r = localRot;
+    Vec2 s = localScl;
+    bool rect = rectKind;
+    for (const Transform* q = p; q; q = ParentOf(q)) {
+        m = q->LocalMatrix() * m;
+        r += q->localRot;
+        s = Vec2::Scale(s, q->localScl);
+        rect = rect || q->rectKind;
+    }
+    world.matrix = m;
+    world.rotation = r;
+    world.scale = s;
+    world.rectInChain = rect;
+    world.version = version;
+    world.parent = p;
+    world.parentStamp = parentStamp;
+    world.stamp = ++nextWorldStamp;
+    world.valid = true;
+}
 
 Transform::Transform() {
     receivesUpdates = false;
@@ -142,7 +186,7 @@ void Transform::SetLocalScale(Vec2 s) {
 }
 
 Vec2 Transform::position() const {
-    return WorldMatrix(this).Apply({0, 0});
+    return worldMatrix().Apply({0, 0});
 }
 
 void Transform::SetPosition(Vec2 world) {
@@ -152,10 +196,8 @@ void Transform::SetPosition(Vec2 world) {
 }
 
 float Transform::rotation() const {
-    float r = localRot;
-    for (const Transform* p = parent(); p; p = p->parent())
-        r += p->localRot;
-    return r;
+    RefreshWorld();
+    return world.rotation;
 }
 
 void Transform::SetRotation(float degrees) {
@@ -165,17 +207,15 @@ void Transform::SetRotation(float degrees) {
 }
 
 Vec2 Transform::lossyScale() const {
-    Vec2 s = localScl;
-    for (const Transform* p = parent(); p; p = p->parent())
-        s = Vec2::Scale(s, p->localScl);
-    return s;
+    RefreshWorld();
+    return world.scale;
 }
 
 Vec2 Transform::TransformPoint(Vec2 local) const {
-    return WorldMatrix(this).Apply(local);
+    return worldMatrix().Apply(local);
 }
-Vec2 Transform::InverseTransformPoint(Vec2 world) const {
-    return WorldMatrix(this).Inverse(kMinDeterminant).Apply(world);
+Vec2 Transform::InverseTransformPoint(Vec2 point) const {
+    return worldMatrix().Inverse(kMinDeterminant).Apply(point);
 }
 Vec2 Transform::TransformDirection(Vec2 local) const {
     float rad = rotation() * Mathf::Deg2Rad;
@@ -190,7 +230,9 @@ unsigned Transform::WorldVersion() const {
     return v;
 }
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() {
+    rectKind = true;
+}
 
 Rect RectTransform::RectIn(Rect parentRect) const {
     Vec2 amin{parentRect.x + parentRect.w * anchorMin.x, parentRect.y + parentRect.h * anchorMin.y};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/math/Affine2.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -49,8 +51,23 @@ public:
     Vec2 TransformDirection(Vec2 local) const;
     void Translate(Vec2 delta) { SetPosition(position() + delta); }
 
+    /// The world map (the parents' maps applied to this local pose), kept until this transform or one
+    /// above it changes (see version) or it moves to another parent.
+    const Affine2& worldMatrix() const {
+        RefreshWorld();
+        return world.matrix;
+    }
+    /// True for a RectTransform (a type flag, so hot paths need no dynamic_cast).
+    bool isRectTransform() const { return rectKind; }
+    /// True when this transform or one above it is a RectTransform (as of the last world refresh).
+    bool hasRectInChain() const {
+        RefreshWorld();
+        return world.rectInChain;
+    }
+
     /// Counts every change to this transform's local pose; a change of any parent is seen by walking up
-    /// (see WorldVersion). Physics uses it to know when a body was moved outside the step.
+    /// (see WorldVersion). Physics uses it to know when a body was moved outside the step, and the cached
+    /// world pose to know when to compute itself again: every change of the local pose must count here.
     unsigned version = 0;
     /// Sum of the versions up the hierarchy: changes whenever this world pose may have changed.
     unsigned WorldVersion() const;
@@ -59,6 +76,29 @@ protected:
     Vec2 localPos{};
     float localRot = 0.0f;
     Vec2 localScl{1.0f, 1.0f};
+    bool rectKind = false;
+
+private:
+    /// The local map and the world pose as last computed, with what they were computed from. The world
+    /// pose is valid while the local version, the parent and the parent's own world stamp are unchanged;
+    /// each recomputation takes a new stamp, so children see it.
+    struct WorldCache {
+        Affine2 local;
+        unsigned localVersion = 0;
+        bool localValid = false;
+        Affine2 matrix;
+        float rotation = 0.0f;
+        Vec2 scale{1.0f, 1.0f};
+        unsigned version = 0;
+        const Transform* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;
+        bool valid = false;
+        bool rectInChain = false;
+    };
+    void RefreshWorld() const;
+    const Affine2& LocalMatrix() const;
+    mutable WorldCache world;
 };
 
 /// The UI form of Transform: anchors and pivot in the parent's rectangle, a size and an anchored position.

@@ -80,38 +80,10 @@ Vec2 WorldPose(const Transform* t, float& degrees, unsigned& key) {
     return v;
 }
 
-Affine2 WorldAffine(const Transform* t) {
-    Affine2 m;
-    for (; t; t = ParentOf(t)) {
-        Vec2 p = t->localPosition(), s = t->localScale();
-        float r = t->localRotation();
-        Affine2 n;
-        if (r == 0.0f) {
-            n.a = s.x * m.a;
-            n.c = s.x * m.c;
-            n.tx = s.x * m.tx + p.x;
-            n.b = s.y * m.b;
-            n.d = s.y * m.d;
-            n.ty = s.y * m.ty + p.y;
-        } else {
-            float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
-            float la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
-            n.a = la * m.a + lc * m.b;
-            n.b = lb * m.a + ld * m.b;
-            n.c = la * m.c + lc * m.d;
-            n.d = lb * m.c + ld * m.d;
-            n.tx = la * m.tx + lc * m.ty + p.x;
-            n.ty = lb * m.tx + ld * m.ty + p.y;
-        }
-        m = n;
-    }
-    return m;
-}
-
 /// Sets a transform's world position and rotation (degrees) through its local pose.
 void SetWorldPose(Transform* t, Vec2 position, float degrees, bool rotate) {
     const Transform* parent = t->parent();
-    t->SetLocalPosition(parent ? WorldAffine(parent).Inverse(kMinDeterminant).Apply(position) : position);
+    t->SetLocalPosition(parent ? parent->worldMatrix().Inverse(kMinDeterminant).Apply(position) : position);
     if (rotate)
         t->SetLocalRotation(parent ? degrees - parent->rotation() : degrees);
 }
@@ -168,7 +140,7 @@ unsigned ChainKey(const Transform* from, const Transform* bodyTransform) {
 /// The collider's local space mapped into the frame of `frameTransform` (position and rotation only, which
 /// is all a Box2D body has).
 ColliderFrame MakeFrame(const Transform* colliderTransform, const Transform* frameTransform) {
-    Affine2 m = WorldAffine(colliderTransform);
+    const Affine2& m = colliderTransform->worldMatrix();
     Vec2 w0{m.tx, m.ty};
     Vec2 wx{m.a, m.b};
     Vec2 wy{m.c, m.d};

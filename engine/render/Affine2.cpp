@@ -10,8 +10,8 @@ Affine2 LocalMatrixOf(const Transform* t) {
     Vec2 position = t->localPosition();
     // World-space text and other renderers laid out with a RectTransform sit at their anchored position:
     // outside a canvas the parent has no rectangle, so the anchors meet at the parent's origin.
-    if (auto* rect = dynamic_cast<const RectTransform*>(t))
-        position = rect->anchoredPosition;
+    if (t->isRectTransform())
+        position = static_cast<const RectTransform*>(t)->anchoredPosition;
     return Affine2::TRS(position, t->localRotation(), t->localScale());
 }
 
@@ -20,6 +20,9 @@ Affine2 LocalMatrixOf(const Transform* t) {
 Affine2 WorldMatrixOf(const Transform* transform) {
     if (!transform)
         return {};
+    // Without a RectTransform on the way up, the renderer's map is the transform's own cached world map.
+    if (!transform->hasRectInChain())
+        return transform->worldMatrix();
     Affine2 m = LocalMatrixOf(transform);
     for (const Transform* p = transform->parent(); p; p = p->parent())
         m = LocalMatrixOf(p) * m;
