@@ -1,5 +1,7 @@
 #include "engine/storage/DataFolderLock.h"
 
+#include "engine/core/Log.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,8 +16,9 @@ bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& e
     const std::filesystem::path file = folder / kFileName;
     const int handle = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (handle < 0) {
-        error = "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
-        return false;
+        Log::Warning("Data folder lock " + file.string() + " cannot be made: " + std::strerror(errno) +
+                     "; another game on this folder will not be kept out");
+        return true;
     }
     int result;
     do
@@ -30,11 +33,13 @@ bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& e
             pid.erase(pid.find_last_not_of(" \n") + 1);
             error = "the game is already running with the data folder " + folder.string() +
                     (pid.empty() ? std::string() : " (process " + pid + ")");
-        } else {
-            error = "cannot lock " + file.string() + ": " + std::strerror(why);
+            ::close(handle);
+            return false;
         }
+        Log::Warning("Data folder lock " + file.string() + " cannot be taken: " + std::strerror(why) +
+                     "; another game on this folder will not be kept out");
         ::close(handle);
-        return false;
+        return true;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(handle, 0) == 0 && ::pwrite(handle, pid.data(), pid.size(), 0) < 0) {

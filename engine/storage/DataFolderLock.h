@@ -19,8 +19,9 @@ public:
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-    /// Takes the lock on `folder` (which must exist). False, with `error` set, when another process holds
-    /// it ("... already running ...") or the lock file cannot be opened.
+    /// Takes the lock on `folder` (which must exist). False, with `error` set, only when another process
+    /// holds it ("the game is already running with the data folder ..."). A lock file that cannot be made
+    /// (a read-only folder: no save will be kept anyway) is logged as a warning, and the game runs unlocked.
     bool Acquire(const std::filesystem::path& folder, std::string& error);
     void Release();
     bool Held() const { return fd >= 0; }

@@ -180,7 +180,9 @@ private:
             auto first = jobs.begin();
             if (first->first.first > SteadyClock::now()) {
                 idle.notify_all();
-                wake.wait_until(lock, first->first.first);
+                // A copy: the job (and its time) may be dropped while this waits.
+                const SteadyClock::time_point due = first->first.first;
+                wake.wait_until(lock, due);
                 continue;
             }
             std::function<void()> job = std::move(first->second);
