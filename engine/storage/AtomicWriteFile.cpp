@@ -98,6 +98,17 @@ std::string AtomicWriteTempPrefix(const fs::path& path) {
     return path.filename().string() + ".tmp-";
 }
 
+void RemoveAtomicWriteLeftovers(const fs::path& path) {
+    const std::string prefix = AtomicWriteTempPrefix(path);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->path().filename().string().rfind(prefix, 0) == 0 && !it->is_directory(entryError))
+            fs::remove(it->path(), entryError);
+    }
+}
+
 namespace atomic_write_detail {
 
 bool WriteThrough(const fs::path& path, const fs::path& temp, std::string_view bytes, std::string& error) {

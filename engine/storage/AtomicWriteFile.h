@@ -18,6 +18,10 @@ bool AtomicWriteFile(const std::filesystem::path& path, std::string_view bytes, 
 /// is still there was left by a write that never finished and never holds the current data.
 std::string AtomicWriteTempPrefix(const std::filesystem::path& path);
 
+/// Removes the temporary files that writes of `path` killed before their rename left beside it (anything
+/// but a folder whose name starts with AtomicWriteTempPrefix). Only for a file no other process writes.
+void RemoveAtomicWriteLeftovers(const std::filesystem::path& path);
+
 /// Renames `from` to `base`, or to "<base>-2", "<base>-3" ... when that name is taken: never over anything
 /// that is already there. `chosen` is the name used. False, with `error` set, when no rename succeeded.
 bool RenameToFreeName(const std::filesystem::path& from, const std::string& base,

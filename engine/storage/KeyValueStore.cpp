@@ -333,16 +333,8 @@ void KeyValueStore::Load() {
     std::error_code ec;
 
     // A temporary file is only ever a write that did not finish: the store file is still the last good one.
-    const std::string prefix = AtomicWriteTempPrefix(file);
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code removeError;
-        if (name.rfind(prefix, 0) == 0)
-            fs::remove(it->path(), removeError);
-    }
+    RemoveAtomicWriteLeftovers(file);
 
-    ec.clear();
     const fs::file_status status = fs::status(file, ec);
     if (!fs::exists(status))
         return;

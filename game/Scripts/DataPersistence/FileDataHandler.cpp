@@ -216,6 +216,12 @@ std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool
     const fs::path fullPath = DataFilePath(profileId);
     const fs::path backupPath = WithSuffix(fullPath, backupExtension);
 
+    if (allowRestoreFromBackup) {
+        // Writes killed before their rename leave their temporary files; the saves beside them are whole.
+        eng::RemoveAtomicWriteLeftovers(fullPath);
+        eng::RemoveAtomicWriteLeftovers(backupPath);
+    }
+
     // A folder (or anything else that is not a file) where the data file belongs would make every save of
     // the run fail: move it out of the way once, and go on as if the file were missing.
     if (allowRestoreFromBackup && IsObstacle(fullPath)) {

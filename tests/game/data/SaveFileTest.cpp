@@ -296,6 +296,23 @@ TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAsideAndTheBackupUsed) {
     EXPECT_TRUE(fs::is_directory(File("p").string() + ".damaged-2"));
 }
 
+// Saves killed before their rename leave temporary files with random names; the next load clears them, so
+// they do not pile up crash after crash. Nothing else in the folder is touched.
+TEST_F(SaveFileTest, TemporaryFilesOfKilledSavesAreClearedOnLoad) {
+    ASSERT_TRUE(handler.Save(WithCoins(5), "p"));
+    const fs::path profile = File("p").parent_path();
+    WriteFile(profile / "data.game.tmp-0123456789abcdef", "half a sa");
+    WriteFile(profile / "data.game.bak.tmp-fedcba9876543210", "");
+    WriteFile(profile / "notes.txt", "mine");
+    fs::create_directories(profile / "data.game.tmp-folder");
+    EXPECT_EQ(handler.Load("p"), WithCoins(5));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(profile))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.game", "data.game.bak", "data.game.tmp-folder", "notes.txt"}));
+}
+
 // A link planted under the name the save's temporary file once had does not carry the save elsewhere.
 TEST_F(SaveFileTest, ALinkAtTheOldTemporaryNameIsNotWrittenThrough) {
     const fs::path victim = folder.Path() / "victim.txt";
