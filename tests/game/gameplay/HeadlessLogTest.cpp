@@ -1,11 +1,13 @@
 // The executable's headless event log: what a run prints on stdout, checked from outside as a tool would.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "tests/support/RunGame.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,24 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Executable() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return self.parent_path().parent_path() / "balloon-guard";
+    return bgtest::Executable();
 }
 
-/// Runs the game and returns its stdout only (stderr is the log).
 std::string RunGame(const std::string& args, int& status) {
-    const std::string command = "'" + Executable().string() + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        out.append(buffer.data(), n);
-    const int raw = ::pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    return bgtest::RunGame(args, status);
 }
 
 TEST(HeadlessLog, EveryLineIsOneEventWithItsFrame) {
