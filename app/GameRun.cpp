@@ -1,5 +1,7 @@
 #include "app/GameRun.h"
 
+#include "engine/assets/AssetSource.h"
+
 #include "app/AutoPlayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"

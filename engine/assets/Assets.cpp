@@ -1,10 +1,12 @@
 #include "engine/assets/Assets.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/SceneKinds.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Loading.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -139,6 +141,7 @@ AssetPtr LoadMain(State& s, const std::string& address, std::string& error) {
     try {
         // Copied: a nested load may register kinds.
         AssetFactory factory = kind->second;
+        LoadingScope loading;
         asset = factory(source, error);
     } catch (const std::exception& e) {
         error = std::string("the ") + entry->kind + " loader failed: " + e.what();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Asset.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <filesystem>
@@ -17,16 +17,7 @@ namespace eng {
 class Engine;
 using Json = nlohmann::ordered_json;
 
-/// What a kind's loader is given for one address.
-struct AssetSource {
-    /// The main address ("SpriteUI", never "SpriteUI[name]").
-    std::string address;
-    std::string kind;
-    /// The entry's "file" inside the content folder (a full path), or empty when the entry names none.
-    std::filesystem::path file;
-    /// The catalogue entry as written: {"kind": ..., "file": ..., options...}.
-    Json entry;
-};
+struct AssetSource; // engine/assets/AssetSource.h
 
 /// Builds the asset of one catalogue entry; returns null and says why in `error` when it cannot.
 using AssetFactory = std::function<AssetPtr(const AssetSource& source, std::string& error)>;

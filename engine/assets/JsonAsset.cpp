@@ -1,5 +1,6 @@
 #include "engine/assets/JsonAsset.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/TextAsset.h"
 
 namespace eng {

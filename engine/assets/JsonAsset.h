@@ -2,6 +2,8 @@
 
 #include "engine/assets/Assets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace eng {

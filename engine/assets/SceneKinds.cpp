@@ -1,5 +1,6 @@
 #include "engine/assets/SceneKinds.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneAsset.h"
 #include "engine/core/World.h"

@@ -1,5 +1,7 @@
 #include "engine/assets/TextAsset.h"
 
+#include "engine/assets/AssetSource.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>

@@ -1,7 +1,12 @@
 #pragma once
 
+// The component registry and the bodies of the field codecs. Include this where JSON is read or written: in
+// the .cpp that registers a component or reads fields. Headers include engine/core/FieldCodec.h instead, so
+// the JSON library reaches only the files that use it.
+
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
@@ -20,8 +25,6 @@
 #include <vector>
 
 namespace eng {
-
-using Json = nlohmann::ordered_json;
 
 /// What a field reader may ask of the prefab or scene being loaded (or of the object being copied).
 class LoadContext {
@@ -51,255 +54,194 @@ public:
     virtual Json ReferenceToAsset(const AssetPtr& asset);
 };
 
-/// Reads and writes one field type. Specialize for your own types:
-///     template <> struct FieldCodec<MyType> {
-///         static bool Read(MyType&, const Json&, LoadContext&, std::string& error);
-///         static Json Write(const MyType&, SaveContext&);
-///     };
-/// Read returns false and sets `error` (for instance "expected a number") on a value of the wrong type.
-template <class T, class Enable = void> struct FieldCodec;
+// --- Bodies of the built-in template codecs ---------------------------------------------------------------
 
-// --- Built-in codecs ---------------------------------------------------------------------------------------
-
-template <> struct FieldCodec<bool> {
-    static bool Read(bool& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_boolean())
-            return error = "expected true or false", false;
-        out = j.get<bool>();
-        return true;
-    }
-    static Json Write(const bool& v, SaveContext&) { return v; }
-};
+namespace detail {
+/// Reads a whole number within [lo, hi] into `asSigned`, or into `asUnsigned` with `isUnsigned` set when it
+/// lies above the signed range; false with `error` otherwise.
+bool ReadWholeNumber(const Json& j, long long lo, unsigned long long hi, long long& asSigned,
+                     unsigned long long& asUnsigned, bool& isUnsigned, std::string& error);
+/// Reads a finite number whose magnitude is at most `max`; false with `error` otherwise.
+bool ReadRealNumber(const Json& j, double max, double& out, std::string& error);
+/// "A, B or C", for error lines.
+std::string ListNames(const std::vector<const char*>& names);
+} // namespace detail
 
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_number())
-            return error = "expected a number", false;
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer())
-                return error = "expected a whole number", false;
-            constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<T>::max());
-            if (j.is_number_unsigned()) {
-                auto u = j.get<unsigned long long>();
-                if (u > kMax)
-                    return error = "number out of range", false;
-                out = static_cast<T>(u);
-            } else {
-                auto v = j.get<long long>();
-                if (v < 0 &&
-                    (std::is_unsigned_v<T> || v < static_cast<long long>(std::numeric_limits<T>::lowest())))
-                    return error = "number out of range", false;
-                if (v > 0 && static_cast<unsigned long long>(v) > kMax)
-                    return error = "number out of range", false;
-                out = static_cast<T>(v);
-            }
-        } else {
-            out = j.get<T>();
-        }
-        return true;
+bool FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>::Read(
+    T& out, const Json& j, LoadContext&, std::string& error) {
+    if constexpr (std::is_integral_v<T>) {
+        long long s = 0;
+        unsigned long long u = 0;
+        bool isUnsigned = false;
+        if (!detail::ReadWholeNumber(j, static_cast<long long>(std::numeric_limits<T>::lowest()),
+                                     static_cast<unsigned long long>(std::numeric_limits<T>::max()), s, u,
+                                     isUnsigned, error))
+            return false;
+        out = isUnsigned ? static_cast<T>(u) : static_cast<T>(s);
+    } else {
+        double d = 0;
+        if (!detail::ReadRealNumber(j, static_cast<double>(std::numeric_limits<T>::max()), d, error))
+            return false;
+        out = static_cast<T>(d);
     }
-    static Json Write(const T& v, SaveContext&) { return v; }
-};
+    return true;
+}
 
-/// Enums are written as their integer value unless an EnumNames specialization gives names.
-template <class E> struct EnumNames {
-    static const std::vector<std::pair<E, const char*>>* Names() { return nullptr; }
-};
+template <class T>
+Json FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>::Write(
+    const T& v, SaveContext&) {
+    return v;
+}
 
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static bool Read(T& out, const Json& j, LoadContext&, std::string& error) {
-        using U = std::underlying_type_t<T>;
-        if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<U>());
-            return true;
+template <class T>
+bool FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>>::Read(T& out, const Json& j, LoadContext& ctx,
+                                                              std::string& error) {
+    using U = std::underlying_type_t<T>;
+    const auto* names = EnumNames<T>::Names();
+    if (j.is_number()) {
+        U raw{};
+        if (!FieldCodec<U>::Read(raw, j, ctx, error))
+            return false;
+        if (!names)
+            return out = static_cast<T>(raw), true;
+        std::vector<const char*> known;
+        for (auto& [value, name] : *names) {
+            if (static_cast<U>(value) == raw)
+                return out = value, true;
+            known.push_back(name);
         }
-        if (j.is_string()) {
-            if (auto* names = EnumNames<T>::Names())
-                for (auto& [value, name] : *names)
-                    if (j.get<std::string>() == name)
-                        return out = value, true;
-            return error = "unknown value \"" + j.get<std::string>() + "\"", false;
-        }
-        return error = "expected a whole number or a name", false;
+        return error = "value " + std::to_string(raw) + " is not one of " + detail::ListNames(known), false;
     }
-    static Json Write(const T& v, SaveContext&) {
-        if (auto* names = EnumNames<T>::Names())
+    if (j.is_string()) {
+        if (names)
             for (auto& [value, name] : *names)
-                if (value == v)
-                    return name;
-        return static_cast<std::underlying_type_t<T>>(v);
+                if (j.template get_ref<const std::string&>() == name)
+                    return out = value, true;
+        return error = "unknown value \"" + j.template get<std::string>() + "\"", false;
     }
-};
+    return error = "expected a whole number or a name", false;
+}
 
-template <> struct FieldCodec<std::string> {
-    static bool Read(std::string& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_string())
-            return error = "expected a string", false;
-        out = j.get<std::string>();
-        return true;
-    }
-    static Json Write(const std::string& v, SaveContext&) { return v; }
-};
+template <class T> Json FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>>::Write(const T& v, SaveContext&) {
+    if (auto* names = EnumNames<T>::Names())
+        for (auto& [value, name] : *names)
+            if (value == v)
+                return name;
+    return static_cast<std::underlying_type_t<T>>(v);
+}
 
-/// [x, y]
-template <> struct FieldCodec<Vec2> {
-    static bool Read(Vec2& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            return error = "expected [x, y]", false;
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
-    }
-    static Json Write(const Vec2& v, SaveContext&) { return Json::array({v.x, v.y}); }
-};
-
-/// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] with channels in 0..1
-template <> struct FieldCodec<Color> {
-    static bool Read(Color& out, const Json& j, LoadContext&, std::string& error) {
-        if (j.is_string()) {
-            if (!Color::FromHex(j.get<std::string>().c_str(), out))
-                return error = "expected \"#RRGGBB[AA]\"", false;
-            return true;
+template <class T>
+bool FieldCodec<std::vector<T>>::Read(std::vector<T>& out, const Json& j, LoadContext& ctx,
+                                      std::string& error) {
+    if (!j.is_array())
+        return error = "expected a list", false;
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        std::string inner;
+        if (!FieldCodec<T>::Read(out[i], j[i], ctx, inner)) {
+            error = "[" + std::to_string(i) + "]: " + inner;
+            return false;
         }
-        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-            float c[4] = {1, 1, 1, 1};
-            for (size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number())
-                    return error = "expected colour channels as numbers", false;
-                c[i] = j[i].get<float>();
-            }
-            out = {c[0], c[1], c[2], c[3]};
-            return true;
-        }
-        return error = "expected a colour", false;
     }
-    static Json Write(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
-};
+    return true;
+}
 
-/// [x, y, w, h]
-template <> struct FieldCodec<Rect> {
-    static bool Read(Rect& out, const Json& j, LoadContext&, std::string& error) {
-        if (!j.is_array() || j.size() != 4)
-            return error = "expected [x, y, w, h]", false;
-        for (auto& v : j)
-            if (!v.is_number())
-                return error = "expected [x, y, w, h]", false;
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
-        return true;
-    }
-    static Json Write(const Rect& v, SaveContext&) { return Json::array({v.x, v.y, v.w, v.h}); }
-};
+template <class T> Json FieldCodec<std::vector<T>>::Write(const std::vector<T>& v, SaveContext& ctx) {
+    Json a = Json::array();
+    for (auto& e : v)
+        a.push_back(FieldCodec<T>::Write(e, ctx));
+    return a;
+}
 
-template <class T> struct FieldCodec<std::vector<T>> {
-    static bool Read(std::vector<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
-        if (!j.is_array())
-            return error = "expected a list", false;
-        out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            std::string inner;
-            if (!FieldCodec<T>::Read(out[i], j[i], ctx, inner)) {
-                error = "[" + std::to_string(i) + "]: " + inner;
-                return false;
-            }
-        }
+template <class T>
+bool FieldCodec<Handle<T>>::Read(Handle<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
+    out = nullptr;
+    if (j.is_null())
         return true;
-    }
-    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
-        Json a = Json::array();
-        for (auto& e : v)
-            a.push_back(FieldCodec<T>::Write(e, ctx));
-        return a;
-    }
-};
-
-/// An object or component reference inside the same file, by path (see LoadContext::DeferReference).
-/// A component reference names the object; the first component of the handle's type on it is taken, or the
-/// k-th with {"path": "A/B", "index": k}.
-template <class T> struct FieldCodec<Handle<T>> {
-    static bool Read(Handle<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
-        out = nullptr;
-        if (j.is_null())
-            return true;
-        long long index = 0;
-        if (j.is_object()) {
-            if (auto it = j.find("index"); it != j.end()) {
-                if (!it->is_number_integer() || it->get<long long>() < 0)
-                    return error = "expected \"index\" to be a whole number from 0", false;
-                index = it->get<long long>();
-            }
-        } else if (!j.is_string()) {
-            return error = "expected a path", false;
+    long long index = 0;
+    if (j.is_object()) {
+        if (auto it = j.find("index"); it != j.end()) {
+            if (!it->is_number_integer() || it->get<long long>() < 0)
+                return error = "expected \"index\" to be a whole number from 0", false;
+            index = it->get<long long>();
         }
-        Handle<T>* target = &out;
-        ctx.DeferReference(j, [target, index](GameObject* go) {
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *target = go;
-                return go != nullptr && index == 0;
-            } else {
-                T* found = nullptr;
-                if (go) {
-                    long long k = 0;
-                    for (auto& c : go->components())
-                        if (auto* t = dynamic_cast<T*>(c.get()); t && k++ == index) {
-                            found = t;
-                            break;
-                        }
-                }
-                *target = found;
-                return found != nullptr;
-            }
-        });
-        return true;
+    } else if (!j.is_string()) {
+        return error = "expected a path", false;
     }
-    static Json Write(const Handle<T>& v, SaveContext& ctx) {
-        T* t = v.Get();
-        if (!t)
-            return nullptr;
+    Handle<T>* target = &out;
+    ctx.DeferReference(j, [target, index](GameObject* go) {
         if constexpr (std::is_same_v<T, GameObject>) {
-            return ctx.ReferenceTo(t);
+            *target = go;
+            return go != nullptr && index == 0;
         } else {
-            GameObject* go = t->gameObject();
-            if (!go)
-                return nullptr;
-            Json ref = ctx.ReferenceTo(go);
-            long long k = 0;
-            for (auto& c : go->components()) {
-                if (c.get() == t)
-                    break;
-                if (dynamic_cast<T*>(c.get()))
-                    ++k;
+            T* found = nullptr;
+            if (go) {
+                long long k = 0;
+                for (auto& c : go->components())
+                    if (auto* t = dynamic_cast<T*>(c.get()); t && k++ == index) {
+                        found = t;
+                        break;
+                    }
             }
-            if (k > 0) {
-                if (!ref.is_object())
-                    ref = Json{{"path", ref}};
-                ref["index"] = k;
-            }
-            return ref;
+            *target = found;
+            return found != nullptr;
         }
-    }
-};
+    });
+    return true;
+}
 
-/// An asset field (a sprite, a material, a prefab...), written as its address.
-template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static bool Read(std::shared_ptr<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
-        if (j.is_null()) {
-            out = nullptr;
-            return true;
+template <class T> Json FieldCodec<Handle<T>>::Write(const Handle<T>& v, SaveContext& ctx) {
+    T* t = v.Get();
+    if (!t)
+        return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return ctx.ReferenceTo(t);
+    } else {
+        GameObject* go = t->gameObject();
+        if (!go)
+            return nullptr;
+        Json ref = ctx.ReferenceTo(go);
+        long long k = 0;
+        for (auto& c : go->components()) {
+            if (c.get() == t)
+                break;
+            if (dynamic_cast<T*>(c.get()))
+                ++k;
         }
-        std::string why;
-        AssetPtr asset = ctx.ResolveAssetReference(j, why);
-        std::string name = j.is_string() ? "asset \"" + j.get<std::string>() + "\"" : "asset";
-        if (!asset)
-            return error = name + ": " + why, false;
-        auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (!typed)
-            return error = name + " is not of the kind this field holds", false;
-        out = std::move(typed);
+        if (k > 0) {
+            if (!ref.is_object())
+                ref = Json{{"path", ref}};
+            ref["index"] = k;
+        }
+        return ref;
+    }
+}
+template <class T>
+bool FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>::Read(
+    std::shared_ptr<T>& out, const Json& j, LoadContext& ctx, std::string& error) {
+    if (j.is_null()) {
+        out = nullptr;
         return true;
     }
-    static Json Write(const std::shared_ptr<T>& v, SaveContext& ctx) { return ctx.ReferenceToAsset(v); }
-};
+    std::string why;
+    AssetPtr asset = ctx.ResolveAssetReference(j, why);
+    std::string name = j.is_string() ? "asset \"" + j.get<std::string>() + "\"" : "asset";
+    if (!asset)
+        return error = name + ": " + why, false;
+    auto typed = std::dynamic_pointer_cast<T>(asset);
+    if (!typed)
+        return error = name + " is not of the kind this field holds", false;
+    out = std::move(typed);
+    return true;
+}
+
+template <class T>
+Json FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>::Write(
+    const std::shared_ptr<T>& v, SaveContext& ctx) {
+    return ctx.ReferenceToAsset(v);
+}
 
 // --- The registry ------------------------------------------------------------------------------------------
 
@@ -317,34 +259,29 @@ template <class S> struct StructFields {
     }
 };
 
-template <class S>
-void ReadStructFields(S& out, const Json& j, LoadContext& ctx, std::string& error, bool& ok);
+template <class S> bool StructCodec<S>::Read(S& out, const Json& j, LoadContext& ctx, std::string& error) {
+    if (!j.is_object())
+        return error = "expected an object", false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* f = nullptr;
+        for (auto& fi : StructFields<S>::Fields())
+            if (fi.name == it.key())
+                f = &fi;
+        if (!f)
+            return error = "unknown field \"" + it.key() + "\"", false;
+        std::string inner;
+        if (!f->read(&out, it.value(), ctx, inner))
+            return error = it.key() + ": " + inner, false;
+    }
+    return true;
+}
 
-/// Reads a JSON object into a struct's declared fields; unknown keys and bad values are errors.
-template <class S> struct StructCodec {
-    static bool Read(S& out, const Json& j, LoadContext& ctx, std::string& error) {
-        if (!j.is_object())
-            return error = "expected an object", false;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* f = nullptr;
-            for (auto& fi : StructFields<S>::Fields())
-                if (fi.name == it.key())
-                    f = &fi;
-            if (!f)
-                return error = "unknown field \"" + it.key() + "\"", false;
-            std::string inner;
-            if (!f->read(&out, it.value(), ctx, inner))
-                return error = it.key() + ": " + inner, false;
-        }
-        return true;
-    }
-    static Json Write(const S& v, SaveContext& ctx) {
-        Json o = Json::object();
-        for (auto& f : StructFields<S>::Fields())
-            o[f.name] = f.write(&v, ctx);
-        return o;
-    }
-};
+template <class S> Json StructCodec<S>::Write(const S& v, SaveContext& ctx) {
+    Json o = Json::object();
+    for (auto& f : StructFields<S>::Fields())
+        o[f.name] = f.write(&v, ctx);
+    return o;
+}
 
 template <class Owner, class M> FieldInfo MakeField(const char* name, M Owner::*member) {
     FieldInfo f;

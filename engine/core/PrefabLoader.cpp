@@ -1,7 +1,9 @@
 #include "engine/core/PrefabLoader.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Loading.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -23,7 +25,6 @@ namespace {
 // Addresses of the prefabs being compiled on this thread, outermost first: a prefab that nests itself,
 // directly or through others, would otherwise load for ever.
 thread_local std::vector<std::string> compiling;
-constexpr size_t kMaxNesting = 32;
 
 struct CompilingScope {
     bool pushed = false;
@@ -169,13 +170,30 @@ public:
                 out.children.reserve(v.size());
                 for (size_t i = 0; i < v.size(); ++i) {
                     PrefabNode child;
-                    if (Node(v[i], out.path, "children[" + std::to_string(i) + "]", child))
-                        out.children.push_back(std::move(child));
+                    const std::string childSlot = "children[" + std::to_string(i) + "]";
+                    if (!Node(v[i], out.path, childSlot, child))
+                        continue;
+                    if (!Fits(out.objects, child, out.path, childSlot))
+                        continue;
+                    out.nesting = std::max(out.nesting, child.nesting);
+                    out.children.push_back(std::move(child));
                 }
             } else {
                 Report(out.path, key, "unknown key");
             }
         }
+        return true;
+    }
+
+    /// Adds a node's objects to `total` unless that takes one build past the cap (then reported).
+    bool Fits(size_t& total, const PrefabNode& node, const std::string& path, const std::string& slot) {
+        if (total + node.objects > kMaxObjectsPerBuild) {
+            Report(path, slot,
+                   "one build would make more than " + std::to_string(kMaxObjectsPerBuild) +
+                       " objects; this one (" + std::to_string(node.objects) + " objects) is left out");
+            return false;
+        }
+        total += node.objects;
         return true;
     }
 
@@ -190,8 +208,8 @@ private:
             Report(parentPath, slot, "prefab " + Quoted(address) + " contains itself");
             return false;
         }
-        if (compiling.size() >= kMaxNesting) {
-            Report(parentPath, slot, "prefabs nest deeper than " + std::to_string(kMaxNesting));
+        if (compiling.size() >= kMaxPrefabNesting) {
+            Report(parentPath, slot, "prefabs nest deeper than " + std::to_string(kMaxPrefabNesting));
             return false;
         }
         std::string why;
@@ -205,6 +223,15 @@ private:
             Report(parentPath, slot, Quoted(address) + " is not a prefab");
             return false;
         }
+        const PrefabNode& root = RootOf(*prefab);
+        if (root.nesting + 1 > kMaxPrefabNesting) {
+            Report(parentPath, slot,
+                   "prefab " + Quoted(address) + ": prefabs nest deeper than " +
+                       std::to_string(kMaxPrefabNesting));
+            return false;
+        }
+        out.objects = root.objects;
+        out.nesting = root.nesting + 1;
         out.nested = std::move(prefab);
         return true;
     }
@@ -558,19 +585,10 @@ std::string PrefabLoader::DisplayName(const std::filesystem::path& path) {
 }
 
 bool PrefabLoader::ParseJson(std::string_view text, const std::string& file, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text.begin(), text.end());
+    if (ParseContentJson(text, out, error))
         return true;
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        std::replace(what.begin(), what.end(), '\n', ' ');
-        std::replace(what.begin(), what.end(), '\r', ' ');
-        error = file + ": " + what;
-        return false;
-    }
+    error = file + ": " + error;
+    return false;
 }
 
 bool PrefabLoader::ReadJsonFile(const std::filesystem::path& path, const std::string& file, Json& out,
@@ -590,6 +608,7 @@ bool PrefabLoader::ReadJsonFile(const std::filesystem::path& path, const std::st
 
 std::shared_ptr<PrefabPlan> PrefabLoader::Compile(Json document, const std::string& file, bool scene,
                                                   const std::string& address, std::string& error) {
+    LoadingScope loading;
     // The compiler checks each value's type before reading it; this is the loader's edge all the same.
     try {
         return CompileDocument(std::move(document), file, scene, address, error);
@@ -623,9 +642,11 @@ std::shared_ptr<PrefabPlan> PrefabLoader::CompileDocument(Json document, const s
             if (it.key() != "roots")
                 compiler.Report("", it.key(), "unknown key");
         plan->roots.reserve(roots.size());
+        size_t total = 0;
         for (size_t i = 0; i < roots.size(); ++i) {
             PrefabNode node;
-            if (compiler.Node(roots[i], "", "roots[" + std::to_string(i) + "]", node))
+            const std::string slot = "roots[" + std::to_string(i) + "]";
+            if (compiler.Node(roots[i], "", slot, node) && compiler.Fits(total, node, "", slot))
                 plan->roots.push_back(std::move(node));
         }
         return plan;
@@ -672,6 +693,7 @@ void PrefabLoader::ApplyObject(GameObject& obj, const PrefabNode& n) {
 }
 
 void PrefabLoader::Validate(const PrefabPlan& plan) {
+    LoadingScope loading;
     Build(plan, true);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/math/Vec2.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,7 +52,16 @@ struct PrefabNode {
     std::vector<PrefabNode> children;
     /// Set when this node is an instance of another prefab ({"prefab": "Cloud", ...}).
     std::shared_ptr<const Prefab> nested;
+    /// Objects one build of this node makes (itself, its children and what nested prefabs bring).
+    std::size_t objects = 1;
+    /// How deep prefab instances nest inside this node (0: none).
+    std::size_t nesting = 0;
 };
+
+/// What one instantiation of a prefab (or load of a scene) may build: a file that would make more objects,
+/// or nest prefabs deeper, is cut there with a logged line, so a runaway file can't take the memory.
+constexpr std::size_t kMaxObjectsPerBuild = 10000;
+constexpr std::size_t kMaxPrefabNesting = 32;
 
 /// A compiled prefab (one root) or scene (any number of roots).
 struct PrefabPlan {

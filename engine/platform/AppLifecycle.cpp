@@ -1,6 +1,7 @@
 #include "engine/platform/AppLifecycle.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Loading.h"
 #include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
@@ -23,8 +24,8 @@ struct sigaction previousTerm;
 bool installed = false;
 
 extern "C" void OnTerminationSignal(int sig) {
-    if (signalSeen) {
-        // Asked twice: the first request is not getting anywhere, so end the default way.
+    if (signalSeen || LoadingInProgress()) {
+        // Asked twice, or during a load that looks at no request until it is done: end the default way.
         std::signal(sig, SIG_DFL);
         std::raise(sig);
         return;

@@ -13,7 +13,8 @@ namespace eng {
 ///   - window close button, the system's quit event, Ctrl+Q -> quit;
 ///   - SIGINT and SIGTERM -> quit. The handler only sets a flag; Poll (run at the start of each frame, and
 ///     callable from a loop that stopped stepping frames) acts on it. A second signal while the first is
-///     still being handled ends the process the default way, so a stuck game can always be stopped.
+///     still being handled ends the process the default way, so a stuck game can always be stopped; so does
+///     the first signal during a content load (eng::LoadingScope), which runs no frames to see it.
 /// A quit also asks the frame loop to stop (Engine::RequestQuit).
 ///
 /// The desktop sources are FeedEvent and the signal flag; tests drive the same transitions through

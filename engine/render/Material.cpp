@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/ParticleSimulation.h"

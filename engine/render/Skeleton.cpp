@@ -1,5 +1,6 @@
 #include "engine/render/Skeleton.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/Painter.h"

@@ -7,7 +7,7 @@
 #include "engine/render/Affine2.h"
 #include "engine/render/Sprite.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

@@ -1,6 +1,8 @@
 #include "engine/render/SpriteSheet.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Rasterizer.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace eng {
@@ -28,11 +31,15 @@ const bool registered = [] {
 constexpr int kMaxSpriteSide = 2048;
 constexpr int kMaxSheetSide = 4096;
 
+// A finite number that a float holds (an overflowing 1e400 reads as infinite and is refused here).
 bool ReadNumber(const Json& j, float& out) {
     if (!j.is_number())
         return false;
-    out = j.get<float>();
-    return std::isfinite(out);
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool ReadVec2(const Json& j, Vec2& out) {
@@ -205,7 +212,10 @@ void SpriteSheet::Add(SpritePtr sprite) {
 bool SpriteSheet::ParseLayer(const Json& j, Shape& s, std::string& error) {
     if (!j.is_object())
         return error = "expected an object", false;
-    std::string kind = j.value("shape", std::string());
+    auto shapeIt = j.find("shape");
+    if (shapeIt == j.end() || !shapeIt->is_string())
+        return error = "\"shape\" must name a shape (circle, ellipse, rect, polygon, star, line)", false;
+    const std::string kind = shapeIt->get<std::string>();
     auto need = [&](const char* key) -> const Json* {
         auto it = j.find(key);
         if (it == j.end()) {
@@ -287,7 +297,7 @@ bool SpriteSheet::ParseLayer(const Json& j, Shape& s, std::string& error) {
             return false;
         if (j.contains("points") && !num("points", count))
             return false;
-        int n = std::clamp(static_cast<int>(count), 2, 64);
+        int n = static_cast<int>(std::clamp(count, 2.0f, 64.0f));
         s.points.clear();
         for (int i = 0; i < 2 * n; ++i) {
             // The first tip points straight up.
@@ -388,8 +398,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
     }
     int padding = 2;
     if (doc.contains("padding")) {
-        if (doc["padding"].is_number_integer() && doc["padding"].get<int>() >= 0 &&
-            doc["padding"].get<int>() <= 64)
+        if (doc["padding"].is_number_integer() && doc["padding"].get<long long>() >= 0 &&
+            doc["padding"].get<long long>() <= 64)
             padding = doc["padding"].get<int>();
         else
             Log::Error(origin + ": \"padding\" must be a whole number 0..64; using 2");
@@ -436,6 +446,10 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
                     merged[k.key()] = k.value();
             if (!merged.contains("layers"))
                 merged["layers"] = Json::array();
+            if (!merged["layers"].is_array()) {
+                Log::Error(where + ": the template's \"layers\" must be a list; skipped");
+                continue;
+            }
             if (extra.is_array())
                 for (auto& l : extra)
                     merged["layers"].push_back(l);
@@ -525,12 +539,14 @@ AssetPtr SpriteSheet::Load(const AssetSource& source, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = source.file.string() + " is not valid JSON";
+    const std::string origin = source.file.filename().string();
+    Json doc;
+    std::string why;
+    if (!ParseContentJson(text.str(), doc, why)) {
+        error = origin + ": " + why;
         return nullptr;
     }
-    auto sheet = FromJson(doc, source.file.filename().string(), error);
+    auto sheet = FromJson(doc, origin, error);
     if (sheet && sheet->texture)
         sheet->texture->address = source.address;
     return sheet;

@@ -3,7 +3,7 @@
 #include "engine/core/Asset.h"
 #include "engine/render/Sprite.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

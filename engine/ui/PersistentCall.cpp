@@ -1,5 +1,6 @@
 #include "engine/ui/PersistentCall.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 
 namespace eng {

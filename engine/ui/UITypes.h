@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodec.h"
 // TextAnchor (with its names for files) is the render module's, shared by world text and UI labels.
 #include "engine/render/TextMesh.h"
 

@@ -3,6 +3,7 @@
 
 #include "tests/content/ContentFixture.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"

@@ -1,5 +1,7 @@
 #include "game/PluginPackages/TabulaImpl/SheetAsset.h"
 
+#include "engine/assets/AssetSource.h"
+
 #include <filesystem>
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include "game/Scripts/Game/LevelReward.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 namespace {
 const bool declared = eng::DeclareStruct<LevelReward>()
                           .Field("coin", &LevelReward::coin)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldCodec.h"
 
 /// What entering a level pays: handed to the win popup as its data.
 struct LevelReward {

@@ -1,5 +1,6 @@
 #include "ContentFolder.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/TextAsset.h"

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace physicstest {

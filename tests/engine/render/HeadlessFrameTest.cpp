@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

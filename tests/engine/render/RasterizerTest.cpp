@@ -1,6 +1,8 @@
 #include "engine/render/Rasterizer.h"
+
 #include "engine/core/Log.h"
 #include "engine/render/SpriteSheet.h"
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
