@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonAsset.h"
 
