@@ -76,6 +76,17 @@ fs::path KeepAside(const fs::path& path, const std::string& what) {
     return {};
 }
 
+/// Something that is not a file (a folder, a device) where a save file belongs would fail every save of
+/// the run: it is moved aside once, with one warning.
+void MoveObstacleAside(const fs::path& path, const std::string& what, const std::string& then) {
+    if (!IsObstacle(path))
+        return;
+    const fs::path kept = KeepAside(path, "obstacle in place of " + path.string());
+    if (!kept.empty())
+        eng::Log::Warning(what + " " + path.string() + " is not a file; it was moved aside to " + kept.string() +
+                          then);
+}
+
 } // namespace
 
 FileDataHandler::FileDataHandler(std::string dataDirPath, std::string dataFileName, bool useEncryption,
@@ -196,11 +207,14 @@ std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
     return out;
 }
 
-std::optional<GameData> FileDataHandler::ReadRecord(const fs::path& path, std::string& why) const {
+std::optional<GameData> FileDataHandler::ReadRecord(const fs::path& path, std::string& why,
+                                                    std::string* bytes) const {
     std::string text;
     try {
         if (!ReadWholeFile(path, text, why))
             return std::nullopt;
+        if (bytes)
+            *bytes = text;
         if (useEncryption)
             text = EncryptDecrypt(text);
         return GameData::FromJson(text, why);
@@ -224,12 +238,8 @@ std::optional<GameData> FileDataHandler::Load(const std::string& profileId, bool
 
     // A folder (or anything else that is not a file) where the data file belongs would make every save of
     // the run fail: move it out of the way once, and go on as if the file were missing.
-    if (allowRestoreFromBackup && IsObstacle(fullPath)) {
-        const fs::path kept = KeepAside(fullPath, "obstacle in place of the data file " + fullPath.string());
-        if (!kept.empty())
-            eng::Log::Warning("Data file " + fullPath.string() + " is not a file; it was moved aside to " +
-                              kept.string() + " and the backup is used");
-    }
+    if (allowRestoreFromBackup)
+        MoveObstacleAside(fullPath, "Data file", " and the backup is used");
 
     if (!IsFile(fullPath)) {
         // A data file lost while its backup survived (a cleaner, a half-finished copy): the backup
@@ -272,15 +282,15 @@ bool FileDataHandler::AttemptRollback(const fs::path& fullPath) {
     // Only a backup that reads back is copied over the data file. A damaged one is moved aside too, so
     // that a fresh profile started next never writes over the last copy of the player's progress.
     std::string why;
-    if (!ReadRecord(backupPath, why)) {
+    std::string text;
+    if (!ReadRecord(backupPath, why, &text)) {
         const fs::path kept = KeepAside(backupPath, "damaged backup " + backupPath.string());
         eng::Log::Error("Error occured when trying to load file at path: " + fullPath.string() +
                         " and backup did not work.\n" + why +
                         (kept.empty() ? std::string() : "\nThe damaged backup is kept as " + kept.string()));
         return false;
     }
-    std::string text;
-    if (!ReadWholeFile(backupPath, text, why) || !eng::AtomicWriteFile(fullPath, text, why)) {
+    if (!eng::AtomicWriteFile(fullPath, text, why)) {
         eng::Log::Error(failure + why);
         return false;
     }
@@ -302,12 +312,8 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
 
         // Something that is not a file in the data file's place (made while the game ran) is moved
         // aside once; otherwise no save of the run could be renamed into place.
-        if (IsObstacle(fullPath)) {
-            const fs::path kept = KeepAside(fullPath, "obstacle in place of the data file " + fullPath.string());
-            if (!kept.empty())
-                eng::Log::Warning("Data file " + fullPath.string() + " is not a file; it was moved aside to " +
-                                  kept.string());
-        }
+        MoveObstacleAside(fullPath, "Data file", "");
+        MoveObstacleAside(backupPath, "Backup", "");
 
         std::string why;
         if (!eng::AtomicWriteFile(fullPath, text, why))

@@ -58,8 +58,10 @@ public:
 private:
     /// Copies the backup over the data file when the backup reads back; a damaged backup is kept aside.
     bool AttemptRollback(const std::filesystem::path& fullPath);
-    /// The record in a file (unscrambled when the switch is on), or nothing with `why` set.
-    std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why) const;
+    /// The record in a file (unscrambled when the switch is on), or nothing with `why` set; `bytes` (when
+    /// given) gets the file as stored.
+    std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why,
+                                       std::string* bytes = nullptr) const;
     bool CheckProfileId(const std::string& profileId, const char* operation) const;
 
     std::string dataDirPath;

@@ -294,6 +294,11 @@ TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAsideAndTheBackupUsed) {
     EXPECT_TRUE(handler.Save(WithCoins(32), "p"));
     EXPECT_EQ(handler.Load("p"), WithCoins(32));
     EXPECT_TRUE(fs::is_directory(File("p").string() + ".damaged-2"));
+    // And in the backup's place.
+    fs::remove(Backup("p"));
+    fs::create_directories(Backup("p"));
+    EXPECT_TRUE(handler.Save(WithCoins(33), "p"));
+    EXPECT_EQ(ReadFile(Backup("p")), WithCoins(33).ToJson());
 }
 
 // Saves killed before their rename leave temporary files with random names; the next load clears them, so
