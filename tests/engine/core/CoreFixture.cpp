@@ -59,6 +59,7 @@ const bool registered = eng::RegisterComponent<Probe>("Probe")
                             .Field("other", &Probe::other)
                             .Field("friends", &Probe::friends)
                             .Field("swatch", &Probe::swatch)
+                            .Field("mood", &Probe::mood)
                             .Field("traceFrames", &Probe::traceFrames)
                             .Done() &&
                         eng::RegisterComponent<Marker>("Marker").Field("value", &Marker::value).Done();

@@ -29,6 +29,21 @@ public:
     std::string colour;
 };
 
+/// A named enum field of Probe.
+enum class Mood { Calm = 0, Busy = 5 };
+
+} // namespace coretest
+
+template <> struct eng::EnumNames<coretest::Mood> {
+    static const std::vector<std::pair<coretest::Mood, const char*>>* Names() {
+        static const std::vector<std::pair<coretest::Mood, const char*>> names = {
+            {coretest::Mood::Calm, "Calm"}, {coretest::Mood::Busy, "Busy"}};
+        return &names;
+    }
+};
+
+namespace coretest {
+
 /// A component that writes its hooks into the trace, with a field of each kind the loader reads.
 class Probe : public eng::Component {
 public:
@@ -40,6 +55,7 @@ public:
     eng::Handle<Probe> other;
     std::vector<eng::Handle<Probe>> friends;
     std::shared_ptr<Swatch> swatch;
+    Mood mood = Mood::Calm;
     /// Also trace Start/Update/LateUpdate (with the frame number).
     bool traceFrames = false;
 

@@ -2,8 +2,11 @@
 
 #include "engine/core/PrefabLoader.h"
 #include "engine/core/World.h"
+#include "engine/platform/AppLifecycle.h"
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -203,6 +206,20 @@ const BadFile kBadFiles[] = {
     {"NumberOutOfRange",
      STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "count": 3000000000}]})"),
      "Stage0001/Obstacles/Rock1 > Probe.count: number out of range"},
+    {"NumberOverflow", STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "number": 1e400}]})"),
+     "content/prefabs/Stage0001.json: Stage0001/Obstacles/Rock1 > Probe.number: number out of range"},
+    {"NumberTooLargeForAFloat",
+     STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "number": -1e300}]})"),
+     "Stage0001/Obstacles/Rock1 > Probe.number: number out of range"},
+    {"OverflowInTheTransform", STAGE(R"({"name": "Rock1", "transform": {"position": [0, -1E+999]}})"),
+     "Stage0001/Obstacles/Rock1 > transform.position: number out of range"},
+    {"EnumValueOutsideTheEnum",
+     STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "mood": 99999999999}]})"),
+     "Stage0001/Obstacles/Rock1 > Probe.mood: number out of range"},
+    {"EnumNumberWithoutAName", STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "mood": 1}]})"),
+     "Stage0001/Obstacles/Rock1 > Probe.mood: value 1 is not one of Calm or Busy"},
+    {"EnumUnknownName", STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "mood": "Sleepy"}]})"),
+     "Stage0001/Obstacles/Rock1 > Probe.mood: unknown value \"Sleepy\""},
     {"WrongTypeInAList",
      STAGE(R"({"name": "Rock1", "components": [{"type": "Probe", "friends": [".", 3]}]})"),
      "Stage0001/Obstacles/Rock1 > Probe.friends: [1]: expected a path"},
@@ -242,11 +259,20 @@ TEST_F(Prefabs, BadFieldKeepsItsDefault) {
     EXPECT_TRUE(p->friends.empty()) << "a list with a bad entry is left as it was";
 }
 
+TEST_F(Prefabs, EnumFieldsTakeTheirNamedValuesByNameOrNumber) {
+    auto byNumber = PrefabFrom(R"({"name": "R", "components": [{"type": "Probe", "mood": 5}]})");
+    EXPECT_EQ(byNumber->Instantiate()->GetComponent<Probe>()->mood, coretest::Mood::Busy);
+    auto byName = PrefabFrom(R"({"name": "R", "components": [{"type": "Probe", "mood": "Busy"}]})");
+    EXPECT_EQ(byName->Instantiate()->GetComponent<Probe>()->mood, coretest::Mood::Busy);
+}
+
 TEST_F(Prefabs, FilesThatCannotLoadAtAllReportFileAndPlace) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
+        {deep, "Bad.json: line 1, column 257: nested deeper than 256 levels"},
         {"{\"name\": \"X\",\n \"children\": [}", "Bad.json: parse error at line 2, column 15"},
         {"", "Bad.json: parse error at line 1, column 1"},
         {"[1, 2]", "Bad.json: expected an object"},
@@ -278,6 +304,98 @@ TEST_F(Prefabs, FromFileNamesTheFileInErrorLines) {
     // Files under the working folder (the repo root when tests run) are named relative to it.
     EXPECT_EQ(PrefabLoader::DisplayName(std::filesystem::current_path() / "content/prefabs/Stage0001.json"),
               "content/prefabs/Stage0001.json");
+}
+
+// --- Runaway files -----------------------------------------------------------------------------------------
+
+// Prefabs "P0" (a leaf) to "P<n>" served by address and kept once loaded, as the asset cache does.
+class PrefabChain {
+public:
+    explicit PrefabChain(int twice) : copies(twice) {
+        SetAssetResolver([this](const std::string& address, std::string& error) -> AssetPtr {
+            if (auto it = loaded.find(address); it != loaded.end())
+                return it->second;
+            int k = std::stoi(address.substr(1));
+            std::string text = R"({"name": "Leaf"})";
+            if (k > 0) {
+                std::string child = R"({"prefab": "P)" + std::to_string(k - 1) + R"("})";
+                text = R"({"name": "N)" + std::to_string(k) + R"(", "children": [)" + child +
+                       (copies == 2 ? ", " + child : std::string()) + "]}";
+            }
+            auto prefab = Prefab::FromText(text, address + ".json", error, address);
+            loaded[address] = prefab;
+            return prefab;
+        });
+    }
+    std::shared_ptr<Prefab> Get(const std::string& address) {
+        std::string error;
+        return std::dynamic_pointer_cast<Prefab>(ResolveAsset(address, error));
+    }
+
+private:
+    int copies;
+    std::map<std::string, AssetPtr> loaded;
+};
+
+size_t CountObjects(const GameObject* g) {
+    size_t n = 1;
+    for (auto& child : g->children())
+        n += CountObjects(child.get());
+    return n;
+}
+
+TEST_F(Prefabs, OneInstantiationBuildsAtMostTheObjectCap) {
+    // Thirty prefabs, each nesting the next twice, would make 2^30 objects.
+    PrefabChain chain(2);
+    LogCapture log;
+    auto top = chain.Get("P30");
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "P13.json: N13 > children[1]: one build would make more than " +
+                                                  std::to_string(kMaxObjectsPerBuild) + " objects"));
+    GameObject* root = top->Instantiate();
+    EXPECT_LE(CountObjects(root), kMaxObjectsPerBuild);
+    EXPECT_GT(CountObjects(root), kMaxObjectsPerBuild / 2) << "what fits is built";
+}
+
+TEST_F(Prefabs, PrefabNestingIsCappedEvenWhenTheInnerOnesLoadedEarlier) {
+    PrefabChain chain(1);
+    LogCapture log;
+    // Loaded leaf first, so no load is ever inside another: only the recorded depth can catch it.
+    for (int k = 0; k <= 40; ++k)
+        ASSERT_TRUE(chain.Get("P" + std::to_string(k)));
+    std::string line = "P" + std::to_string(kMaxPrefabNesting + 1) + ".json: N" +
+                       std::to_string(kMaxPrefabNesting + 1) + " > children[0]: prefab \"P" +
+                       std::to_string(kMaxPrefabNesting) + "\": prefabs nest deeper than " +
+                       std::to_string(kMaxPrefabNesting);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, line));
+    GameObject* root = chain.Get("P40")->Instantiate();
+    EXPECT_LE(CountObjects(root), kMaxPrefabNesting + 1);
+}
+
+TEST_F(Prefabs, ATerminationSignalDuringALoadEndsTheProcessAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The nested prefab's load gets the signal; a frame loop would never see the request.
+    EXPECT_EXIT(
+        {
+            AppLifecycle::InstallSignalHandlers();
+            SetAssetResolver([](const std::string&, std::string& error) -> AssetPtr {
+                std::raise(SIGTERM);
+                error = "still running after the signal";
+                return nullptr;
+            });
+            std::string error;
+            Prefab::FromText(R"({"name": "A", "children": [{"prefab": "B"}]})", "A.json", error, "A");
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    // Outside a load the first signal is a request for the frame loop to act on.
+    EXPECT_EXIT(
+        {
+            AppLifecycle::InstallSignalHandlers();
+            std::raise(SIGTERM);
+            std::_Exit(AppLifecycle::PendingSignal() == SIGTERM ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // --- Copies of live objects -------------------------------------------------------------------------------

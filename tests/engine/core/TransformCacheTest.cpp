@@ -57,12 +57,24 @@ TEST_F(TransformCache, AnyChangeAboveOrOnATransformIsSeenByItsKeptPose) {
         std::function<void(Chain&)> apply;
     };
     const Edit edits[] = {
-        {"root moved", [](Chain& c) { c.root->transform()->SetLocalPosition({4.0f, 2.0f}); }},
+        {"root moved",
+         [](Chain& c) {
+             c.root->transform()->SetLocalPosition({4.0f, 2.0f});
+         }},
         {"root turned", [](Chain& c) { c.root->transform()->SetLocalRotation(-90.0f); }},
-        {"root scaled", [](Chain& c) { c.root->transform()->SetLocalScale({3.0f, 0.25f}); }},
-        {"middle set in world", [](Chain& c) { c.middle->transform()->SetPosition({-7.0f, 5.0f}); }},
+        {"root scaled",
+         [](Chain& c) {
+             c.root->transform()->SetLocalScale({3.0f, 0.25f});
+         }},
+        {"middle set in world",
+         [](Chain& c) {
+             c.middle->transform()->SetPosition({-7.0f, 5.0f});
+         }},
         {"middle world rotation", [](Chain& c) { c.middle->transform()->SetRotation(12.0f); }},
-        {"leaf translated", [](Chain& c) { c.leaf->transform()->Translate({0.5f, 0.5f}); }},
+        {"leaf translated",
+         [](Chain& c) {
+             c.leaf->transform()->Translate({0.5f, 0.5f});
+         }},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);

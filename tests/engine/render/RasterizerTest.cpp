@@ -1,5 +1,6 @@
 #include "engine/render/Rasterizer.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteSheet.h"
 #include <nlohmann/json.hpp>
@@ -197,13 +198,28 @@ TEST(SpriteSheet, BadPartsAreReportedAndSkipped) {
          "no value for the template variable \"$c\""},
         {R"({"sprites": {"A[1]": {"size": [4, 4]}, "B": {"size": [4, 4]}}})",
          "may not be empty or hold brackets"},
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": 5}]}, "B": {"size": [4, 4]}}})",
+         "bad.json: sprite 'A', layers[0]: \"shape\" must name a shape"},
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4], "radius": 1e400}]}, "B": {"size": [4, 4]}}})",
+         "bad.json: sprite 'A', layers[0]: \"radius\": expected a number"},
+        {R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "star", "center": [4, 4], "radius": 3, "innerRadius": 1, "points": 3e38}]}, "B": {"size": [4, 4]}}})",
+         nullptr},
+        {R"({"templates": {"t": {"size": [4, 4], "layers": 3}}, "sprites": {"A": {"template": "t", "layers": [{"shape": "circle"}]}, "B": {"size": [4, 4]}}})",
+         "bad.json: sprite 'A': the template's \"layers\" must be a list"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         std::string error;
-        auto sheet = SpriteSheet::FromJson(Json::parse(c.json), "bad.json", error);
+        // Parsed as the loader parses files, so an overflowing number reaches the layer that holds it.
+        Json doc;
+        ASSERT_TRUE(ParseContentJson(c.json, doc, error)) << error;
+        auto sheet = SpriteSheet::FromJson(doc, "bad.json", error);
         ASSERT_TRUE(sheet) << c.json << ": " << error;
         EXPECT_TRUE(sheet->Find("B")) << c.json;
+        if (!c.logged) {
+            EXPECT_TRUE(sheet->Find("A")) << c.json;
+            continue;
+        }
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.json;
         EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json")) << c.json;
     }
