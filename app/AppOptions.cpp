@@ -1,9 +1,11 @@
 #include "app/AppOptions.h"
 
+#include "app/PopupAnswerer.h"
 #include "engine/ui/SafeArea.h"
 
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +39,10 @@ std::string AppUsage() {
            "  --at FRAME           The frame (1 is the first) that --screenshot captures.\n"
            "  --input FILE         Play the scripted input timeline in FILE.\n"
            "  --level ID           Start straight in the level ID (for example LVL001).\n"
-           "  --autoplay           Let the built-in player keep the balloon safe.\n"
+           "  --autoplay           Let the built-in player keep the balloon safe and answer the popups.\n"
+           "  --answers LIST       How --autoplay answers the popups, as key=choice pairs separated by commas:\n"
+           "                       claim=plain|multiplied, gift=use|keep|skip, revive=yes|no, lose=retry|home\n"
+           "                       (any of the first three may be 'seed'; unset ones are drawn from the seed).\n"
            "  --autoplay-reaction MS\n"
            "                       The built-in player acts on what it saw MS milliseconds ago (0 to 5000).\n"
            "  --autoplay-speed PX  The built-in player's finger moves at most PX pixels a second on the\n"
@@ -174,6 +179,14 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
             ok = text(out.inputFile, "a file");
         } else if (name == "--level") {
             ok = text(out.levelId, "a level id");
+        } else if (name == "--answers") {
+            ok = text(out.answers, "a list of key=choice pairs");
+            std::map<std::string, std::string> parsed;
+            std::string why;
+            if (ok && !PopupAnswerer::Parse(out.answers, parsed, why)) {
+                error = "--answers: " + why;
+                ok = false;
+            }
         } else if (name == "--offline") {
             ok = flag(out.offline);
         } else if (name == "--opened-from-notification") {

@@ -25,6 +25,8 @@ struct AppOptions {
     std::string levelId;
     /// The built-in player protects the balloon by itself.
     bool autoplay = false;
+    /// How the built-in player answers the popups ("claim=plain,revive=no"); unset answers come from the seed.
+    std::string answers;
     /// The built-in player's profile: reaction in milliseconds, finger speed in pixels per second on the
     /// 1080 x 1920 reference screen (0: unlimited), and a passive way of playing ("still", "park", or empty).
     int autoplayReactionMs = 0;

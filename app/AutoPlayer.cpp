@@ -42,8 +42,6 @@ constexpr float kSweeperStopX = 0.95f;
 constexpr float kDeflectAhead = 0.6f;
 /// Within this distance of the balloon a bounce off the protector is dangerous, world units.
 constexpr float kDeflectRange = 2.6f;
-/// Real seconds a popup stays up before the player leaves it with the back key.
-constexpr double kPopupPatience = 1.5;
 
 float Sign(float v) {
     return v < 0.0f ? -1.0f : 1.0f;
@@ -182,15 +180,11 @@ void AutoPlayer::Think() {
     if (!cam)
         return;
 
-    // A popup with a scene of its own waits for a player: leave it the way a player in a hurry would.
+    // A popup is up: the popup answerer plays it; lift the finger so its taps are the only touch.
     if (eng::Navigator* navigator = eng::Navigator::Instance();
         navigator && !navigator->PopupStack().empty()) {
-        const double now = eng::Time::unscaledTime();
-        if (!navigator->IsBusy() && now - lastBackPress > kPopupPatience) {
-            eng::Input::InjectKey(eng::Input::kBackKey, true);
-            eng::Input::InjectKey(eng::Input::kBackKey, false);
-            lastBackPress = now;
-        }
+        if (fingerDown)
+            Lift();
         return;
     }
 

@@ -37,7 +37,7 @@ struct AutoPlayerProfile {
 /// can get there and strikes it from the column's side, outwards and up, going round it rather than through
 /// it; too late for that, it stands between it and the balloon. A sweeper that can be stopped is touched
 /// while it is off to the side. With nothing coming it collects a booster on screen, else waits above the
-/// balloon. It also taps away the first-run hints and leaves popups with the back key.
+/// balloon. It also taps away the first-run hints; the popups are answered by PopupAnswerer.
 ///
 /// A profile makes it play like a person (--autoplay-reaction, --autoplay-speed): it then acts on what it
 /// saw that many milliseconds ago and moves the finger no faster than a hand does; or it plays one of the
@@ -103,7 +103,6 @@ private:
     int hook = 0;
     bool fingerDown = false;
     eng::Vec2 fingerScreen{};
-    double lastBackPress = -10.0;
     Decision decision;
     /// Where each moving obstacle was in the last frame, to tell how fast tweened ones move.
     std::unordered_map<const void*, eng::Vec2> lastPositions;

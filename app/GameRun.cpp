@@ -3,6 +3,7 @@
 #include "engine/assets/AssetSource.h"
 
 #include "app/AutoPlayer.h"
+#include "app/PopupAnswerer.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/time/Timers.h"
 #include "engine/ui/Navigator.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
@@ -23,8 +23,8 @@
 #include "game/Scripts/Game/SoundController.h"
 #include "game/Scripts/Game/UserInfo.h"
 #include "game/Scripts/Global/Constant.h"
-#include "game/Scripts/UI/PopupNames.h"
 #include "game/Scripts/UI/ScreenNames.h"
+#include "game/_Orrin3rd/Ads/AdsManager.h"
 
 #include <cstdio>
 
@@ -32,9 +32,6 @@ namespace {
 
 /// Orthographic size x aspect of the game's camera: it always shows 5.4 world units across.
 constexpr float kCameraHalfWidth = 2.7f;
-/// Real seconds a stand-in waits before answering for a popup that has no scene.
-constexpr float kReviveStandInSeconds = 0.5f;
-constexpr float kLoseStandInSeconds = 1.0f;
 
 /// Waits for the data tables, then opens the game screen and starts the run, as the home screen's play
 /// button does.
@@ -79,6 +76,7 @@ void EnsureCamera() {
 GameRun::GameRun(const AppOptions& opts) : options(opts), level(opts.levelId) {}
 
 GameRun::~GameRun() {
+    popupAnswerer.reset();
     autoPlayer.reset();
     if (eventSubscription)
         RunEvents::Unsubscribe(eventSubscription);
@@ -120,13 +118,17 @@ void GameRun::Start(eng::Engine& e) {
     runDriver->level = level;
     driver = runDriver;
 
-    eventSubscription =
-        RunEvents::Subscribe([this](const std::string& event, const RunEvents::Fields& fields) {
-            if (event == "popup_requested" && fields.is_object() && fields.contains("name"))
-                OnPopupRequested(fields["name"].get<std::string>());
-            if (options.headless)
+    if (!AdsManager::Instance()) {
+        eng::GameObject* ads = eng::GameObject::Create("AdsManager");
+        ads->MarkSurvivesSceneChanges();
+        ads->AddComponent<AdsManager>();
+    }
+
+    if (options.headless)
+        eventSubscription =
+            RunEvents::Subscribe([this](const std::string& event, const RunEvents::Fields& fields) {
                 PrintEvent(event, fields);
-        });
+            });
 
     if (options.autoplay) {
         AutoPlayer::Profile profile;
@@ -137,6 +139,7 @@ void GameRun::Start(eng::Engine& e) {
         else if (options.autoplayPassive == "park")
             profile.passive = AutoPlayer::Profile::Passive::Park;
         autoPlayer = std::make_unique<AutoPlayer>(e, options.seed.value_or(0), profile);
+        popupAnswerer = std::make_unique<PopupAnswerer>(e, options.seed.value_or(0), options.answers);
     }
 }
 
@@ -152,20 +155,3 @@ void GameRun::PrintEvent(const std::string& event, const nlohmann::ordered_json&
     std::fflush(stdout);
 }
 
-void GameRun::OnPopupRequested(const std::string& name) {
-    eng::AssetSource source;
-    if (eng::Assets::Describe(name, source))
-        return; // the popup's own scene answers
-    eng::Component* owner = driver.Get();
-    if (name == PopupNames::REVIVE) {
-        eng::Log::Info("GameRun: \"" + name + "\" has no scene yet; the revive is declined");
-        eng::Timers::Delay(
-            kReviveStandInSeconds, [] { GameController::Instance()->OnCompleteGame(); }, true, owner);
-    } else if (name == PopupNames::LOSE) {
-        eng::Log::Info("GameRun: \"" + name + "\" has no scene yet; the level is retried");
-        eng::Timers::Delay(
-            kLoseStandInSeconds, [] { GameController::Instance()->RetryGame(); }, true, owner);
-    } else {
-        eng::Log::Info("GameRun: \"" + name + "\" has no scene yet; the run goes on");
-    }
-}

@@ -13,16 +13,16 @@ namespace eng {
 class Engine;
 } // namespace eng
 class AutoPlayer;
+class PopupAnswerer;
 
 /// A level run started from the command line, and everything that watches it:
 ///
 /// - the game's start-up (camera, target frame rate, data tables, profile, navigator, the level run's
 ///   controller) until the start-up scene of the screens exists;
 /// - "ScreenGame" opened through the navigator and GameController::LoadGame once the tables have loaded;
-/// - stand-ins for the popups whose scenes have not been written yet, so a run never waits on a popup that
-///   cannot appear (the revive offer is declined, the lost run is retried);
+/// - the advertisement facade (advertisements off);
 /// - in headless runs, one JSON line per game event on stdout (docs/headless.md);
-/// - with --autoplay, the built-in player (AutoPlayer).
+/// - with --autoplay, the built-in player (AutoPlayer) and its answers to the popups (PopupAnswerer).
 class GameRun {
 public:
     /// Frames per second the game logic is tuned for: every frame advances it by 1 / kFrameRate s, in a
@@ -42,7 +42,6 @@ public:
 
 private:
     void PrintEvent(const std::string& event, const nlohmann::ordered_json& fields);
-    void OnPopupRequested(const std::string& name);
 
     AppOptions options;
     std::string level;
@@ -51,4 +50,5 @@ private:
     int eventSubscription = 0;
     int visibilityHook = 0;
     std::unique_ptr<AutoPlayer> autoPlayer;
+    std::unique_ptr<PopupAnswerer> popupAnswerer;
 };

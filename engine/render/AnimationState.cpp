@@ -272,4 +272,17 @@ void AnimationState::Apply(Skeleton& skeleton) const {
     }
 }
 
+void InitializeSkeleton(const std::shared_ptr<SkeletonData>& data, const std::string& skin,
+                        const std::string& animation, bool loop, Skeleton& skeleton, AnimationState& state) {
+    skeleton = Skeleton(data);
+    state = AnimationState(data);
+    if (!data)
+        return;
+    if (!skin.empty())
+        skeleton.SetSkin(skin);
+    if (!animation.empty())
+        state.SetAnimation(0, animation, loop);
+    state.Apply(skeleton);
+}
+
 } // namespace eng

@@ -37,6 +37,12 @@ public:
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;
 
+class AnimationState;
+/// Builds a skeleton and its animation state from data, with an initial skin and animation (empty: none),
+/// posed at once. Shared by the world's and the canvas's skeletal animations.
+void InitializeSkeleton(const std::shared_ptr<SkeletonData>& data, const std::string& skin,
+                        const std::string& animation, bool loop, Skeleton& skeleton, AnimationState& state);
+
 /// Plays named animations on numbered tracks (higher tracks override lower ones where both key the same
 /// slot property) and applies them to a skeleton. Callbacks run from Update, after every track has
 /// advanced, so they may start other animations.

@@ -26,15 +26,7 @@ SkeletonAnimation::SkeletonAnimation() {
 }
 
 void SkeletonAnimation::Initialize() {
-    skeleton = Skeleton(skeletonData);
-    animationState = AnimationState(skeletonData);
-    if (!skeletonData)
-        return;
-    if (!initialSkinName.empty())
-        skeleton.SetSkin(initialSkinName);
-    if (!animationName.empty())
-        animationState.SetAnimation(0, animationName, loop);
-    animationState.Apply(skeleton);
+    InitializeSkeleton(skeletonData, initialSkinName, animationName, loop, skeleton, animationState);
 }
 
 void SkeletonAnimation::Awake() {

@@ -38,15 +38,10 @@ void UserInfo::ApplySettings() {
 }
 
 void UserInfo::AddGiftProcess(float amount, bool& _isCanClaimReward) {
+    // At most one gift per call: a remainder of 100 or more completes the next gift at the next call. The
+    // index keeps counting past the gift list (saved profiles rely on it); the win popup checks for a
+    // balloon before it offers one.
     const float total = curGiftProcess + amount;
-    const bool giftsLeft =
-        curGiftIndex >= 0 && static_cast<std::size_t>(curGiftIndex) < Constant::GIFT.size();
-    if (!giftsLeft) {
-        // Every gift balloon is earned: the bar stays full, and there is nothing to claim.
-        curGiftProcess = std::min(total, 100.0f);
-        _isCanClaimReward = false;
-        return;
-    }
     if (total >= 100.0f) {
         ++curGiftIndex;
         curGiftProcess = total - 100.0f;

@@ -47,7 +47,7 @@ public:
     /// Progress toward the next gift balloon, percent points.
     float GetCurGiftProcess() const { return curGiftProcess; }
     /// Adds gift points; `_isCanClaimReward` tells whether this completed a gift (at most one per
-    /// call). Once every gift balloon has been earned the bar stays full and no gift is completed.
+    /// call). The index keeps counting past the gift list; GetLevelReward then has no balloon.
     void AddGiftProcess(float amount, bool& _isCanClaimReward);
     /// The gift balloon completed last, or null when none has been earned.
     const TabulaImpl::Ball* GetLevelReward() const;

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Navigator.h"
 #include "engine/ui/PersistentCall.h"
+#include "game/Scripts/Game/RunEvents.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
 
 QorController::QorController() = default;
@@ -31,14 +32,27 @@ void QorController::OnEnable() {
 
 void QorController::OnSet(const std::any&) {}
 
+namespace {
+// Screens and popups report their appearance on the run's event log (headless runs print it).
+void PostScene(const QorController& controller, bool shown) {
+    const std::string& name = controller.gameObject()->name;
+    const bool popup = name.rfind("Popup", 0) == 0;
+    RunEvents::Post(popup ? (shown ? "popup_opened" : "popup_closed") : (shown ? "screen_opened" : "screen_closed"),
+                    {{"name", name}});
+}
+} // namespace
+
 void QorController::OnShow() {
+    PostScene(*this, true);
     if (playSoundOnEnable)
         SoundController::PlaySFX(onEnableSound, 1.0f, false);
 }
 
 void QorController::OnHide() {}
 
-void QorController::OnDisable() {}
+void QorController::OnDisable() {
+    PostScene(*this, false);
+}
 
 void QorController::OnFocus(bool isFocus) {
     if (isFocus)

@@ -163,8 +163,8 @@ TEST_F(UserInfoTest, GiftArithmetic) {
     const Case cases[] = {
         {0, 0, 50, 0, 50, false},    {0, 90, 15, 1, 5, true}, {0, 90, 250, 1, 240, true},
         {1, 240, 0, 2, 140, true},   {4, 99, 1, 5, 0, true}, // the fifth and last gift
-        {5, 0, 150, 5, 100, false}, // every gift earned: the bar stays full, nothing to claim
-        {5, 100, 30, 5, 100, false},
+        // Past the gift list the count goes on and the remainder stays: saved profiles rely on it.
+        {5, 0, 150, 6, 50, true},    {6, 100, 30, 7, 30, true}, {5, 40, 30, 5, 70, false},
     };
     for (const Case& c : cases) {
         GameData data;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Navigator.h"
 #include "game/Scripts/Game/BallController.h"
 #include "game/Scripts/Game/CheckPoint.h"
 #include "game/Scripts/Game/Obstacle/ObstShooter.h"
@@ -88,7 +89,15 @@ TEST_F(StageStream, AnEightStageLevelLaysOutNineStagesEachOnTopOfTheLast) {
 
 TEST_F(StageStream, RefillRunsIntoTheNextLevelThenOnlyEmptyStagesAfterTheLast) {
     StartLevel("LVL002");
-    ASSERT_TRUE(RunUntil([this] { return Count("stage_spawned") >= 16; }, 4000));
+    // Each level passed opens the win popup, which holds the run: claim it as a player would.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            eng::Navigator* navigator = eng::Navigator::Instance();
+            if (navigator && !navigator->PopupStack().empty() && !navigator->IsBusy())
+                navigator->TopController()->OnKeyBack();
+            return Count("stage_spawned") >= 16;
+        },
+        4000));
     std::vector<std::pair<std::string, int>> course;
     for (const Event& e : EventsNamed("stage_spawned"))
         course.push_back(Spawned(e));
