@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
-#include "engine/math/Random.h"
 #include "engine/platform/WallClock.h"
 #include "game/Scripts/Game/RunEvents.h"
 #include "game/_Orrin3rd/Firebase/AnalyticsManager.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -60,7 +60,9 @@ void NotificationManager::SendNotification(std::chrono::system_clock::time_point
             throw std::runtime_error("NotificationManager: no notification texts; the notification at " +
                                      eng::WallClock::ToLocal(fireTime).ToString() + " is skipped");
         const auto& texts = _data->NotiContents();
-        const int index = eng::Random::Range(0, static_cast<int>(texts.size()));
+        // A stream of its own: the plan must not move the game's seeded stream, which headless runs repeat.
+        static std::mt19937 textStream{std::random_device{}()};
+        const int index = std::uniform_int_distribution<int>(0, static_cast<int>(texts.size()) - 1)(textStream);
         const NotiContent& content = texts[static_cast<std::size_t>(index)];
         const auto delay = fireTime - eng::WallClock::Now();
         NotificationHelper::Instance()->SendNotification(content.Tittle, content.Des, delay, std::nullopt, std::nullopt,
