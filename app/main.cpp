@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -24,6 +25,7 @@
 #include "game/_Orrin3rd/Sdk/AndroidNotificationCenter.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -53,27 +55,39 @@ int RunHeadless(eng::Engine& engine, const AppOptions& options) {
     return 0;
 }
 
-// Every frame advances the game by one fixed step of 1 / target frame rate, paced to real time, so the game
-// plays the same on a fast and a slow machine (a slow one simply runs slower instead of skipping ahead).
+// The game logic runs on its fixed step (1/65 s), as headless; the window is drawn at the target frame rate.
+// Each window frame runs as many fixed steps as the time since the last one holds and draws once, so a slow
+// machine or a stall does not slow the game down against the wall clock (steps are capped after a stall, so
+// it is not flung forward either), and the real clock, which the real-time waits use, stays true.
 int RunWindowed(eng::Engine& engine, const AppOptions& options) {
     using Clock = std::chrono::steady_clock;
+    eng::FrameLoop loop(engine, eng::Time::FixedHeadlessDelta());
+    // The first frame runs one step at once.
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loop.Step()));
     auto next = Clock::now();
     long long frame = 0;
+    bool shot = false;
     while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
         eng::PumpEvents();
         // The window may have been resized: touches map onto the game screen's current size.
         eng::Input::SetScreenSize({static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
-        const int rate = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 65;
-        const double step = 1.0 / rate;
-        engine.Step(step);
-        ++frame;
-        MaybeScreenshot(engine, options, frame);
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
         auto now = Clock::now();
+        double elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+        int limit = options.frames ? static_cast<int>(std::min<long long>(*options.frames - frame, 1 << 30)) : 1 << 30;
+        frame += loop.Frame(elapsed, limit);
+        // The frame --at names may fall inside a window frame of several steps: the picture is its last.
+        if (!shot && options.screenshotFrame && *options.screenshotFrame <= frame) {
+            shot = true;
+            MaybeScreenshot(engine, options, *options.screenshotFrame);
+        }
+        const int rate = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 65;
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        now = Clock::now();
         if (next > now)
             std::this_thread::sleep_until(next);
         else if (now - next > std::chrono::milliseconds(250))
-            next = now; // far behind (a stall): don't rush to catch up
+            next = now; // far behind (a stall): the frame loop has dropped the game time already
     }
     engine.Quit();
     engine.world().Clear();

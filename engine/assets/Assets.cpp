@@ -145,6 +145,8 @@ AssetPtr LoadMain(State& s, const std::string& address, std::string& error) {
         asset = factory(source, error);
     } catch (const std::exception& e) {
         error = std::string("the ") + entry->kind + " loader failed: " + e.what();
+    } catch (...) {
+        error = std::string("the ") + entry->kind + " loader failed with an unknown exception";
     }
     s.loading.erase(address);
     if (!asset) {

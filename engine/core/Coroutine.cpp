@@ -225,6 +225,10 @@ void CoroutineScheduler::Pass(bool endOfFrame, long long frame) {
                         Log::Exception(ex.what(), "coroutine wait");
                         e->failed = true;
                         continue;
+                    } catch (...) {
+                        Log::Exception("unknown exception", "coroutine wait");
+                        e->failed = true;
+                        continue;
                     }
                     ready = p.predicateWhile ? !value : value;
                 }

@@ -8,7 +8,30 @@ namespace eng {
 
 namespace {
 Engine* currentEngine = nullptr;
+
+// Whatever a frame's work throws, std::exception or not, stops at the phase that threw: the frame goes on.
+template <class F> void Contain(const char* where, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Exception(e.what(), where);
+    } catch (...) {
+        Log::Exception("unknown exception", where);
+    }
 }
+
+// Clears the frame flag however the frame ends.
+class FrameScope {
+public:
+    explicit FrameScope(World& w) : world(w) { world.SetFrameRunning(true); }
+    ~FrameScope() { world.SetFrameRunning(false); }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    World& world;
+};
+} // namespace
 
 Engine::Engine() : worldPtr(std::make_unique<World>()) {
     previous = currentEngine;
@@ -40,43 +63,47 @@ void Engine::RemoveHook(int id) {
 void Engine::RunPhase(FramePhase phase) {
     // Copy, so a hook may add or remove hooks.
     auto list = hooks[static_cast<int>(phase)];
-    for (auto& h : list) {
-        try {
-            h.hook();
-        } catch (const std::exception& e) {
-            Log::Exception(e.what(), h.name.empty() ? "frame hook" : h.name);
-        }
-    }
+    for (auto& h : list)
+        Contain(h.name.empty() ? "frame hook" : h.name.c_str(), [&] { h.hook(); });
 }
 
 void Engine::Step(double realSeconds) {
     Time::BeginFrame(realSeconds);
+    RunFrame(true);
+}
+
+void Engine::Step(double realSeconds, double gameSeconds, bool draw) {
+    Time::BeginFrame(realSeconds, gameSeconds);
+    RunFrame(draw);
+}
+
+void Engine::RunFrame(bool draw) {
     long long frame = Time::frameCount();
     World& w = *worldPtr;
     w.SetCurrentFrame(frame);
-    w.SetFrameRunning(true);
+    FrameScope scope(w);
     CoroutineScheduler& co = CoroutineScheduler::Get();
 
     RunPhase(FramePhase::Input);
     RunPhase(FramePhase::Physics);
     RunPhase(FramePhase::Assets);
-    w.RunStart(frame);
+    Contain("Start", [&] { w.RunStart(frame); });
     RunPhase(FramePhase::Start);
-    w.RunUpdate();
+    Contain("Update", [&] { w.RunUpdate(); });
     RunPhase(FramePhase::Update);
-    co.Run(frame);
+    Contain("coroutines", [&] { co.Run(frame); });
     RunPhase(FramePhase::Coroutines);
     RunPhase(FramePhase::Timers);
     RunPhase(FramePhase::Tweens);
-    w.RunLateUpdate();
+    Contain("LateUpdate", [&] { w.RunLateUpdate(); });
     RunPhase(FramePhase::LateUpdate);
     RunPhase(FramePhase::Visibility);
-    RunPhase(FramePhase::Render);
-    co.RunEndOfFrame(frame);
+    if (draw)
+        RunPhase(FramePhase::Render);
+    Contain("end of frame", [&] { co.RunEndOfFrame(frame); });
     RunPhase(FramePhase::EndOfFrame);
     RunPhase(FramePhase::Destroy);
-    w.FlushDestroyed();
-    w.SetFrameRunning(false);
+    Contain("destroy flush", [&] { w.FlushDestroyed(); });
 }
 
 void Engine::StepFrames(int frames) {

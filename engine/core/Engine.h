@@ -46,8 +46,12 @@ public:
     int AddHook(FramePhase phase, Hook hook, std::string name = {});
     void RemoveHook(int id);
 
-    /// Runs one frame that lasted `realSeconds` of real time.
+    /// Runs one frame that lasted `realSeconds` of real time; the game steps by as much, capped at
+    /// Time::kMaxGameStep.
     void Step(double realSeconds);
+    /// Runs one frame standing for `realSeconds` of real time in which the game steps by `gameSeconds`;
+    /// `draw` false leaves out the Render phase (a window frame that runs several steps draws in the last).
+    void Step(double realSeconds, double gameSeconds, bool draw);
     /// Runs `frames` frames of the fixed headless delta.
     void StepFrames(int frames);
 
@@ -75,6 +79,7 @@ private:
         Hook hook;
     };
     void RunPhase(FramePhase phase);
+    void RunFrame(bool draw);
 
     std::unique_ptr<World> worldPtr;
     std::vector<HookEntry> hooks[kFramePhaseCount];

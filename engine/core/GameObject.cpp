@@ -113,6 +113,8 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, boo
                 c->Awake();
             } catch (const std::exception& e) {
                 Log::Exception(e.what(), name + " Awake");
+            } catch (...) {
+                Log::Exception("unknown exception", name + " Awake");
             }
         }
         if (c->enabled() && isActiveInHierarchy && !c->destroyed)
@@ -157,6 +159,8 @@ void GameObject::ApplyActiveChange(bool wasActive) {
                     c->Awake();
                 } catch (const std::exception& e) {
                     Log::Exception(e.what(), name + " Awake");
+                } catch (...) {
+                    Log::Exception("unknown exception", name + " Awake");
                 }
             }
             if (c->enabled() && isActiveInHierarchy)

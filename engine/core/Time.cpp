@@ -2,17 +2,21 @@
 
 namespace eng {
 
-void Time::BeginFrame(double realSeconds) {
-    if (realSeconds < 0.0)
+void Time::BeginFrame(double realSeconds, double gameSeconds) {
+    // Not `x < 0`: a NaN must not reach the clocks either.
+    if (!(realSeconds >= 0.0))
         realSeconds = 0.0;
-    // A long stall (a debugger, a dragged window) must not fling the game forward.
-    if (realSeconds > 0.25)
-        realSeconds = 0.25;
+    if (!(gameSeconds >= 0.0))
+        gameSeconds = 0.0;
     ++frames;
     realDelta = static_cast<float>(realSeconds);
     realTime += realSeconds;
-    gameDelta = static_cast<float>(realSeconds * scale);
-    gameTime += realSeconds * scale;
+    gameDelta = static_cast<float>(gameSeconds * scale);
+    gameTime += gameSeconds * scale;
+}
+
+void Time::BeginFrame(double realSeconds) {
+    BeginFrame(realSeconds, realSeconds > kMaxGameStep ? kMaxGameStep : realSeconds);
 }
 
 void Time::Reset() {

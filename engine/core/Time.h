@@ -3,7 +3,9 @@
 namespace eng {
 
 /// The game and real clocks. Game time is scaled by the time scale (the game sets 0 to pause);
-/// real time is not. The frame loop advances both once per frame.
+/// real time is not. The frame loop advances both once per frame: real time by the wall-clock time the
+/// frame stands for (never capped, so real-time waits keep to the wall clock), game time by the frame's
+/// game step.
 class Time {
 public:
     /// Game seconds since the first frame (scaled).
@@ -23,12 +25,18 @@ public:
     /// Frames per second the windowed loop paces to (<= 0: as fast as possible). Default 60.
     static int targetFrameRate() { return targetRate; }
     static void SetTargetFrameRate(int fps) { targetRate = fps; }
-    /// The delta each headless frame uses, in seconds (1/65 by default).
+    /// The game's fixed step in seconds (1/65 by default): every headless frame is one step, and the
+    /// windowed loop runs as many of them as the elapsed time holds (FrameLoop).
     static double FixedHeadlessDelta() { return headlessDelta; }
     static void SetFixedHeadlessDelta(double seconds) { headlessDelta = seconds; }
 
-    /// Starts a new frame that lasted `realSeconds`. Called by the frame loop only.
+    /// Starts a new frame: `realSeconds` of real time have passed since the last one and the game steps by
+    /// `gameSeconds` (times the time scale). Called by the frame loop only.
+    static void BeginFrame(double realSeconds, double gameSeconds);
+    /// A frame that lasted `realSeconds`; its game step is the same, capped at kMaxGameStep, so that a
+    /// stall (a debugger, a dragged window) does not fling the game forward.
     static void BeginFrame(double realSeconds);
+    static constexpr double kMaxGameStep = 0.25;
     /// Back to the start-up state (tests).
     static void Reset();
 

@@ -89,6 +89,7 @@ public:
     /// (handles null) but their memory is kept until the frame ends, so a hook that destroys its own
     /// object at once never runs on freed memory.
     void SetFrameRunning(bool running);
+    bool FrameRunning() const { return frameRunning; }
     void SetCurrentFrame(long long f) { frame = f; }
 
     /// Called for every component that stops being active and enabled, and before it is destroyed

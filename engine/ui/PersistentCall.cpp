@@ -120,6 +120,8 @@ void UIMethods::InvokeAll(const std::vector<PersistentCall>& calls, const UIArgu
             Invoke(call, eventArgument);
         } catch (const std::exception& e) {
             Log::Exception(e.what(), call.component + "." + call.method);
+        } catch (...) {
+            Log::Exception("unknown exception", call.component + "." + call.method);
         }
     }
 }

@@ -280,6 +280,8 @@ UIDrawList UISystem::BuildDrawList(const UIBatch& batch) {
             g->Populate(list, e.node);
         } catch (const std::exception& ex) {
             Log::Exception(ex.what(), g->name() + " Populate");
+        } catch (...) {
+            Log::Exception("unknown exception", g->name() + " Populate");
         }
     }
     return list;

@@ -537,8 +537,9 @@ TEST_F(NavigatorTest, CloseByNameDropsOpensOfThatPopupStillWaiting) {
         auto count = [&](NavigableController*) { ++activated; };
         if (c.waits == BehindAnotherOpen)
             nav().OpenPopup("Q");
-        if (c.waits == ForItsEarlierOpenToClose)
+        if (c.waits == ForItsEarlierOpenToClose) {
             ASSERT_TRUE(h->OpenPopup("P"));
+        }
         nav().OpenPopup("P", {}, count);
         if (c.waits != SameFrame)
             h->Step(3);
