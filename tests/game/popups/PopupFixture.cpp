@@ -52,9 +52,10 @@ void PopupTest::SetUp() {
     UserInfo::Instance().LoadData(profile);
     UserInfo::Instance().ApplySettings();
     subscription = RunEvents::Subscribe([this](const std::string& name, const RunEvents::Fields& fields) {
+        if (name == "analytics_event")
+            analytics.push_back(fields["name"].get<std::string>());
         events.push_back({name, fields});
     });
-    UserInfo::sendAnalyticsEvent = [this](const std::string& name) { analytics.push_back(name); };
     auto prefab = eng::Assets::LoadSync<eng::Prefab>("GameController");
     ASSERT_TRUE(prefab);
     prefab->Instantiate()->MarkSurvivesSceneChanges();
@@ -68,7 +69,6 @@ void PopupTest::SetUp() {
 
 void PopupTest::TearDown() {
     RunEvents::Unsubscribe(subscription);
-    UserInfo::sendAnalyticsEvent = nullptr;
     eng::Time::SetTimeScale(1.0f);
     h.reset();
 }

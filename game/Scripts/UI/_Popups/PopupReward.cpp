@@ -19,6 +19,7 @@
 #include "game/Scripts/Game/SoundController.h"
 #include "game/Scripts/Game/UserInfo.h"
 #include "game/Scripts/UI/PopupNames.h"
+#include "game/_Orrin3rd/Firebase/AnalyticsManager.h"
 
 #include <cmath>
 
@@ -41,11 +42,6 @@ eng::RectTransform* RectOf(eng::Component* c) {
 void SetAnchoredY(eng::RectTransform* rt, float y) {
     if (rt)
         rt->anchoredPosition = {rt->anchoredPosition.x, y};
-}
-
-void SendAnalytics(const std::string& name) {
-    if (UserInfo::sendAnalyticsEvent)
-        UserInfo::sendAnalyticsEvent(name);
 }
 
 std::string WholeSecondsBelow(float t) {
@@ -105,7 +101,7 @@ void PopupReward::OnBtnOpenClicked() {
         popup->ActiveGiftLayout();
         UserInfo::Instance().AddBall(popup->reward->Id);
     });
-    SendAnalytics("Click_use_chest");
+    AnalyticsManager::SendDirect("Click_use_chest");
 }
 
 void PopupReward::ActiveGiftLayout() {
@@ -175,7 +171,7 @@ void PopupReward::OnBtnSkipClicked() {
         PopupKit::PostChoice(PopupNames::REWARD, "skip");
         PopupKit::CloseOwn(PopupNames::REWARD);
     });
-    SendAnalytics("Click_after_chest");
+    AnalyticsManager::SendDirect("Click_after_chest");
 }
 
 void PopupReward::OnBtnContinueClicked() {
