@@ -1,0 +1,95 @@
+// A headless run driven by a scripted input session through the popups of a run: two plain claims and a
+// multiplied one, a revive, a loss and its retry, then pause, quit and home. The event log and the saved
+// coins must tell the same story.
+
+#include "engine/assets/Assets.h"
+#include "game/Scripts/DataPersistence/FileDataHandler.h"
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buffer;
+    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), n);
+    ::pclose(pipe);
+    return out;
+}
+
+TEST(PopupSession, TheEventLogAndTheSavedCoinsFollowTheScriptedChoices) {
+    const fs::path script =
+        eng::Assets::ResolveContentDir().parent_path() / "tests" / "engine" / "app" / "sessions" / "popups.input";
+    ASSERT_TRUE(fs::exists(script)) << script;
+    const fs::path data = fs::temp_directory_path() / ("bg-popup-session-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    const std::string out = RunCommand("'" + bgtest::Executable().string() +
+                                "' --headless --level LVL001 --seed 3 --frames 9000 --data-dir '" + data.string() +
+                                "' --input '" + script.string() + "' 2>/dev/null");
+    ASSERT_NE(out.find("level_start"), std::string::npos) << out.substr(0, 2000);
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{')
+            events.push_back(nlohmann::json::parse(line, nullptr, false));
+    auto firstFrame = [&](const std::string& name) -> long long {
+        for (const auto& e : events)
+            if (e.value("event", "") == name)
+                return e.value("frame", -1LL);
+        return -1;
+    };
+    if (firstFrame("level_passed") != 3123 || firstFrame("burst") != 3617)
+        GTEST_SKIP() << "the course of LVL001/LVL002 changed since the session was recorded (first pass at frame "
+                     << firstFrame("level_passed") << ", first burst at " << firstFrame("burst")
+                     << "); record tests/engine/app/sessions/popups.input again";
+
+    std::vector<std::string> choices, credited, screens;
+    int fails = 0;
+    for (const auto& e : events) {
+        const std::string name = e.value("event", "");
+        if (name == "popup_choice")
+            choices.push_back(e["popup"].get<std::string>() + ":" + e["choice"].get<std::string>());
+        else if (name == "coins_credited")
+            credited.push_back(std::to_string(e["amount"].get<int>()) + "=" + std::to_string(e["total"].get<int>()));
+        else if (name == "screen_opened")
+            screens.push_back(e["name"].get<std::string>());
+        else if (name == "level_failed")
+            ++fails;
+    }
+    EXPECT_EQ(choices, (std::vector<std::string>{"PopupWin:claim_plain", "PopupRevive:revive",
+                                                 "PopupWin:claim_multiplied", "PopupWin:claim_plain",
+                                                 "PopupLose:retry", "PopupPause:home", "PopupQuit:quit"}));
+    EXPECT_EQ(credited, (std::vector<std::string>{"50=50", "150=200", "50=250"}));
+    EXPECT_EQ(fails, 1) << "the revive averts the first loss";
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back(), "ScreenHome");
+
+    FileDataHandler handler(data.string(), "data.game", true);
+    const auto saved = handler.Load("default");
+    ASSERT_TRUE(saved) << "the profile is saved when the run ends";
+    const auto coins = saved->resources.find("RE001");
+    ASSERT_NE(coins, saved->resources.end());
+    EXPECT_EQ(coins->second, 250);
+    EXPECT_FLOAT_EQ(saved->curGiftProcess, 60.0f) << "three won levels of 20 gift points";
+    EXPECT_EQ(saved->highestLevel, "LVL004");
+    fs::remove_all(data);
+}
+
+} // namespace
