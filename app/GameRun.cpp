@@ -15,6 +15,8 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Navigator.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
 #include "game/Scripts/DataPersistence/DataPersistenceManager.h"
@@ -23,53 +25,85 @@
 #include "game/Scripts/Game/SoundController.h"
 #include "game/Scripts/Game/UserInfo.h"
 #include "game/Scripts/Global/Constant.h"
+#include "game/Scripts/UI/Loading.h"
 #include "game/Scripts/UI/ScreenNames.h"
+#include "game/Scripts/UI/_Screens/ScreenHome.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
 
 #include <cstdio>
 
 namespace {
 
-/// Orthographic size x aspect of the game's camera: it always shows 5.4 world units across.
-constexpr float kCameraHalfWidth = 2.7f;
-
-/// Waits for the data tables, then opens the game screen and starts the run, as the home screen's play
-/// button does.
+/// --level: once the first scene's start-up has the tables, opens the game screen and starts the level as
+/// the home screen's play button does.
 class GameRunDriver : public eng::Component {
 public:
     std::string level;
     bool started = false;
 
     void Update() override {
-        if (started || !GameController::Instance()->dataLoaded)
+        if (started || level.empty() || !GameController::Instance()->dataLoaded)
             return;
         started = true;
-        if (!level.empty() && !TabulaImpl::DataManager::Instance().GetData<TabulaImpl::Level>(level)) {
+        if (!TabulaImpl::DataManager::Instance().GetData<TabulaImpl::Level>(level)) {
             eng::Engine::Current()->RequestExit(1, "--level: there is no level '" + level + "' in the level table");
             return;
         }
-        if (level.empty()) {
-            const std::string& highest = UserInfo::Instance().GetHighestLevel();
-            level = highest.empty() ? std::string(Constant::Default::LEVEL) : highest;
-        }
         SoundController::PlayBGM(Track::BGMGameplay);
-        if (eng::Navigator* navigator = eng::Navigator::Instance())
-            navigator->OpenScreen(ScreenNames::GAME);
-        GameController::Instance()->LoadGame(level);
+        ScreenHome::StartLevel(level);
     }
 };
 
-void EnsureCamera() {
-    eng::Camera* cam = eng::Camera::main();
-    if (!cam) {
-        eng::GameObject* go = eng::GameObject::Create("Main Camera");
-        go->tag = "MainCamera";
-        cam = go->AddComponent<eng::Camera>();
-        go->MarkSurvivesSceneChanges();
+/// --autoplay without --level: taps Play on the home screen, as a player would, each time the home screen is
+/// up and idle (the start-up overlay over, no popup, the tables loaded).
+class HomePlayPresser : public eng::Component {
+public:
+    enum class Phase { Waiting, Pressed, Started };
+    Phase phase = Phase::Waiting;
+    eng::Vec2 at{};
+
+    void Update() override {
+        eng::Navigator* navigator = eng::Navigator::Instance();
+        if (!navigator)
+            return;
+        const bool home = navigator->CurrentScreen() == ScreenNames::HOME;
+        switch (phase) {
+        case Phase::Pressed:
+            eng::Input::InjectPointerUp(at);
+            phase = Phase::Started;
+            return;
+        case Phase::Started:
+            // Armed again once the run has left the home screen.
+            if (!home)
+                phase = Phase::Waiting;
+            return;
+        case Phase::Waiting:
+            break;
+        }
+        if (!home || !navigator->PopupStack().empty() || Loading::IsShowing() ||
+            !GameController::Instance()->dataLoaded || navigator->IsBusy())
+            return;
+        eng::GameObject* scene = navigator->FindScene(ScreenNames::HOME);
+        eng::Transform* button = scene ? FindDescendant(scene->transform(), "btnPlay") : nullptr;
+        if (!button || !button->gameObject()->activeInHierarchy())
+            return;
+        eng::UISystem::Resolve();
+        at = eng::UILayout::ScreenRect(button->gameObject()->rectTransform()).Center();
+        eng::Input::InjectPointerDown(at);
+        phase = Phase::Pressed;
     }
-    const float aspect = cam->aspect() > 0.0f ? cam->aspect() : 540.0f / 960.0f;
-    cam->orthographicSize = kCameraHalfWidth / aspect;
-}
+
+    static eng::Transform* FindDescendant(eng::Transform* t, const std::string& name) {
+        for (int i = 0; i < t->childCount(); ++i) {
+            eng::Transform* child = t->GetChild(i);
+            if (child->gameObject()->name == name)
+                return child;
+            if (eng::Transform* found = FindDescendant(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -93,36 +127,14 @@ void GameRun::Start(eng::Engine& e) {
         visibilityHook = e.AddHook(
             eng::FramePhase::Visibility, [] { eng::RenderSystem::UpdateVisibility(); }, "game.visibility");
 
-    // What the start-up scene will do once it exists.
-    eng::Time::SetTargetFrameRate(kFrameRate);
-    EnsureCamera();
-    eng::Input::SetMultiTouchEnabled(false);
-    if (!DataPersistenceManager::Instance()->Initialize())
-        return; // the run ends: the settings said why
-    UserInfo::Instance().ApplySettings();
-    if (!eng::Navigator::Instance()) {
-        eng::GameObject* go = eng::GameObject::Create("SceneManager");
-        go->AddComponent<eng::Navigator>();
-    }
-    if (auto prefab = eng::Assets::LoadSync<eng::Prefab>("GameController"))
-        if (eng::GameObject* go = prefab->Instantiate())
-            go->MarkSurvivesSceneChanges();
-    GameController::Instance();
-    TabulaImpl::DataManager::Instance().InitData(
-        [] { GameController::Instance()->dataLoaded = true; },
-        [&e](const std::string& why) { e.RequestExit(1, "The data tables could not be loaded: " + why); });
-
     eng::GameObject* driverObject = eng::GameObject::Create("GameRun");
     driverObject->MarkSurvivesSceneChanges();
     auto* runDriver = driverObject->AddComponent<GameRunDriver>();
     runDriver->level = level;
     driver = runDriver;
+    if (options.autoplay && level.empty())
+        driverObject->AddComponent<HomePlayPresser>();
 
-    if (!AdsManager::Instance()) {
-        eng::GameObject* ads = eng::GameObject::Create("AdsManager");
-        ads->MarkSurvivesSceneChanges();
-        ads->AddComponent<AdsManager>();
-    }
 
     if (options.headless)
         eventSubscription =

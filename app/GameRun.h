@@ -17,10 +17,9 @@ class PopupAnswerer;
 
 /// A level run started from the command line, and everything that watches it:
 ///
-/// - the game's start-up (camera, target frame rate, data tables, profile, navigator, the level run's
-///   controller) until the start-up scene of the screens exists;
-/// - "ScreenGame" opened through the navigator and GameController::LoadGame once the tables have loaded;
-/// - the advertisement facade (advertisements off);
+/// - with --level, "ScreenGame" opened through the navigator and GameController::LoadGame once the first
+///   scene's start-up (SceneManager::OnFirstSceneLoad) has loaded the tables;
+/// - with --autoplay and no --level, a tap on the home screen's Play button whenever the home screen is up;
 /// - in headless runs, one JSON line per game event on stdout (docs/headless.md);
 /// - with --autoplay, the built-in player (AutoPlayer) and its answers to the popups (PopupAnswerer).
 class GameRun {
@@ -37,7 +36,7 @@ public:
     /// Call once the engine modules are up, before the first frame.
     void Start(eng::Engine& engine);
 
-    /// The level the run starts on: --level, else the profile's highest level, else the first level.
+    /// The level the run starts on (--level), or empty when the game starts from the home screen.
     const std::string& Level() const { return level; }
 
 private:

@@ -21,6 +21,7 @@
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
+#include "game/Scripts/UI/SceneManager.h"
 #include "game/_Orrin3rd/Bootstrapper3rd.h"
 #include "game/_Orrin3rd/Sdk/AndroidNotificationCenter.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
@@ -32,6 +33,9 @@
 #include <thread>
 
 namespace {
+
+/// The scene the game starts from (content/scenes/Main.json).
+constexpr const char* kFirstScene = "Main";
 
 // Writes the --screenshot file once the frame it names has been drawn; a file that cannot be written ends
 // the run as a failure.
@@ -159,13 +163,13 @@ int main(int argc, char** argv) {
     if (options.openedFromNotification)
         AndroidNotificationCenter::SetLaunchIntent(options.openedFromNotification);
     Bootstrapper3rd::Execute();
-    engine.world().LoadScene("");
-
-    // Until the home screen exists, the window starts a run at once (the profile's highest level unless
-    // --level names one); headless runs play only when asked.
+    // The first scene: the navigator (SceneManager), whose first-scene step starts the game and opens the
+    // home screen; --level goes straight into that level instead.
+    if (!options.levelId.empty())
+        SceneManager::firstScreenOverride = std::string();
     GameRun run(options);
-    if (!options.levelId.empty() || options.autoplay || !options.headless)
-        run.Start(engine);
+    engine.world().LoadScene(kFirstScene);
+    run.Start(engine);
 
     const int status = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
     // A run that could not start or go on (no such level, unreadable settings or tables, a screenshot

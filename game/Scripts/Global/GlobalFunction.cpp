@@ -1,5 +1,6 @@
 #include "game/Scripts/Global/GlobalFunction.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Navigator.h"
 #include "game/PluginPackages/AddressableImpl/AddressableConstant.h"
 #include "game/PluginPackages/AddressableImpl/AddressableManager.h"
+#include "game/Scripts/UI/Loading.h"
 #include "game/Scripts/UI/PopupNames.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ namespace {
 
 const bool registered = eng::RegisterComponent<GlobalFunction>("GlobalFunction")
                             .Field("txtNotiPrefab", &GlobalFunction::txtNotiPrefab)
+                            .Field("loadingPrefab", &GlobalFunction::loadingPrefab)
                             .Done();
 
 } // namespace
@@ -114,15 +117,48 @@ void GlobalFunction::RequestToastTemplate() {
         });
 }
 
-eng::Routine GlobalFunction::Toast(std::string message) {
+eng::Transform* GlobalFunction::TopSceneCanvas() {
     eng::Navigator* navigator = eng::Navigator::Instance();
     eng::GameObject* top = navigator ? navigator->TopScene() : nullptr;
     eng::Canvas* canvas = top ? top->GetComponentInChildren<eng::Canvas>() : nullptr;
-    if (!canvas) {
+    return canvas ? canvas->transform() : nullptr;
+}
+
+void GlobalFunction::ShowLoadingWithAOA(float loadingTime, bool isFirstTime, eng::Transform* parent,
+                                        std::function<void()> onComplete) {
+    if (Loading* old = loading.Get())
+        eng::DestroyImmediate(old->gameObject());
+    loading = nullptr;
+    if (!loadingPrefab)
+        loadingPrefab = eng::Assets::LoadSync<eng::Prefab>("Loading");
+    if (!loadingPrefab) {
+        // Without an overlay the caller still goes on.
+        eng::Log::Error("GlobalFunction: no loading overlay template (\"Loading\"); the loading step is skipped");
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    eng::GameObject* made = loadingPrefab->Instantiate(parent);
+    Loading* overlay = made ? made->GetComponentInChildren<Loading>(true) : nullptr;
+    if (!overlay) {
+        eng::Log::Error("GlobalFunction: the loading overlay template has no Loading; the loading step is skipped");
+        if (made)
+            eng::Destroy(made);
+        if (onComplete)
+            onComplete();
+        return;
+    }
+    loading = overlay;
+    overlay->ShowLoading(loadingTime, isFirstTime, std::move(onComplete));
+}
+
+eng::Routine GlobalFunction::Toast(std::string message) {
+    eng::Transform* canvasTransform = TopSceneCanvas();
+    if (!canvasTransform) {
         eng::Log::Warning("A toast found no canvas on the top scene to show on: " + message);
         co_return;
     }
-    eng::GameObject* made = txtNotiPrefab->Instantiate(canvas->transform());
+    eng::GameObject* made = txtNotiPrefab->Instantiate(canvasTransform);
     if (!made)
         co_return;
     eng::Handle<eng::GameObject> toast(made);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "game/PluginPackages/TabulaImpl/Level.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 /// Haptic styles of the vibration plugin.
+class Loading;
+
 enum class ImpactFeedbackStyle : std::int32_t { Heavy = 0, Medium = 1, Light = 2, Rigid = 3, Soft = 4 };
 
 /// Small shared services for screens, popups and the level run: the next level, clearing a
@@ -22,6 +25,10 @@ class GlobalFunction : public MonoSingleton<GlobalFunction> {
 public:
     /// Template of the toast; loaded from "txtNoti" on the first toast when the scene sets none.
     std::shared_ptr<eng::Prefab> txtNotiPrefab;
+    /// Template of the loading overlay (scene value; loaded from "Loading" when the scene sets none).
+    std::shared_ptr<eng::Prefab> loadingPrefab;
+    /// The overlay made by the last ShowLoadingWithAOA; empty once it is destroyed.
+    eng::Handle<Loading> loading;
 
     /// The level after curLevel in ascending id order; after the last one the first (isLoop) or the
     /// last itself. Null (logged) when there are no levels or curLevel is not one of them.
@@ -39,6 +46,12 @@ public:
     /// Starts the connectivity watch: every 5 s of real time, open "PopupNoInternet" while the network
     /// is unreachable and close it once it is back. Runs until the game ends.
     void CheckInternetConnection();
+    /// Shows the loading overlay under `parent` for `loadingTime` seconds (after half a second), first
+    /// destroying an overlay still up. `onComplete` runs at its end.
+    void ShowLoadingWithAOA(float loadingTime, bool isFirstTime, eng::Transform* parent,
+                            std::function<void()> onComplete = nullptr);
+    /// The first canvas of the navigator's top scene (the parent of overlays and toasts), or null.
+    static eng::Transform* TopSceneCanvas();
     /// Opens the rating popup on the third home-screen display since the last offer, until the rating
     /// popup has been shown three times.
     void ShowRate();
