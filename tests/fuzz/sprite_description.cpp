@@ -1,0 +1,58 @@
+// Fuzzes the sprite-description reader: whatever a sprite sheet's description holds, reading it and drawing
+// its sprites must not crash. Descriptions asking for sprites larger than 256 pixels are passed over, only
+// so that each run stays quick (the reader caps sizes at 2048 itself).
+#include "engine/core/JsonText.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteSheet.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool AsksForLargeSprites(const eng::Json& j) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "size" && it->is_array())
+                for (auto& v : *it)
+                    if (v.is_number() && !(v.get<double>() <= 256.0))
+                        return true;
+            if (AsksForLargeSprites(*it))
+                return true;
+        }
+    } else if (j.is_array()) {
+        for (auto& e : j)
+            if (AsksForLargeSprites(e))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const bool quiet = [] {
+        eng::Log::SetConsoleEnabled(false);
+        return true;
+    }();
+    (void)quiet;
+    std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    eng::Json doc;
+    std::string error;
+    if (!eng::ParseContentJson(text, doc, error)) {
+        if (error.empty() || error.find('\n') != std::string::npos)
+            std::abort();
+        return 0;
+    }
+    if (AsksForLargeSprites(doc))
+        return 0;
+    auto sheet = eng::SpriteSheet::FromJson(doc, "fuzz.json", error);
+    if (!sheet && error.empty())
+        std::abort();
+    return 0;
+}
