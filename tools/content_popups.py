@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the popups of a run and the stand-in home screen: their sprites (content/sprites/ui/popups.json),
-the star and chest skeletons, the scenes (content/scenes/Popup*.json, ScreenHome.json) and their catalogue
+"""Writes the popups of a run: their sprites (content/sprites/ui/popups.json),
+the star and chest skeletons, the scenes (content/scenes/Popup*.json) and their catalogue
 (content/catalogue/popups.json). Same look as the gameplay art: soft gradients, dark outlines, a drop shadow,
 a white gloss on top.
 
@@ -210,12 +210,7 @@ def sprites():
             {"shape": "line", "points": [[18, 54], [54, 18]], "width": 11, "color": "#FFFFFF"},
         ],
     }
-    s["Sky"] = {
-        "size": [64, 256],
-        "layers": [{"shape": "rect", "rect": [0, 0, 64, 256],
-                    "fill": {"linear": {"from": [0, 256], "to": [0, 0], "stops": ["#7CC8FF", "#D6F0FF"]}}}],
-    }
-    return {"comment": "Pictures of the popups of a run and the stand-in home screen, in the gameplay art's look.",
+    return {"comment": "Pictures of the popups of a run, in the gameplay art's look.",
             "pixelsPerUnit": 100, "padding": 2, "sprites": s}
 
 
@@ -525,17 +520,6 @@ def popup_no_internet():
                  children)
 
 
-def screen_home():
-    children = [
-        {"name": "Sky", "rect": STRETCH, "components": [{"type": "Image", "sprite": sp("Sky"), "raycastTarget": False}]},
-        label("txtTitle", "BALLOON GUARD", (1000, 200), (0, 500), 110, color="#2A5A8C"),
-        image("Balloon", "BalloonIcons[Skin01]", (300, 300), (0, 150)),
-        button("btnPlay", (620, 190), (0, -300), UI + "[ButtonGreen]", "ScreenHome", "ScreenHomeStandIn", "OnBtnPlayClicked",
-               text="PLAY", font=90),
-    ]
-    return scene("ScreenHome", {"type": "ScreenHomeStandIn", "playSoundOnEnable": False}, children)
-
-
 def main():
     written = []
     write_json("sprites/ui/popups.json", sprites(), written)
@@ -544,7 +528,7 @@ def main():
     scenes = {
         "PopupWin": popup_win(), "PopupReward": popup_reward(), "PopupRevive": popup_revive(),
         "PopupLose": popup_lose(), "PopupPause": popup_pause(), "PopupQuit": popup_quit(),
-        "PopupSettings": popup_settings(), "PopupNoInternet": popup_no_internet(), "ScreenHome": screen_home(),
+        "PopupSettings": popup_settings(), "PopupNoInternet": popup_no_internet(),
     }
     for name, value in scenes.items():
         write_json("scenes/" + name + ".json", value, written)
@@ -555,7 +539,7 @@ def main():
         "GiftPreviewTexture": {"kind": "rendertexture", "width": 256, "height": 256},
     }
     for name in scenes:
-        if name != "PopupPause":  # listed with the sample screens
+        if name != "PopupPause":  # listed with the screens
             catalogue[name] = {"kind": "scene", "file": "scenes/" + name + ".json"}
     write_json("catalogue/popups.json", catalogue, written)
     print("wrote %d files" % len(written))

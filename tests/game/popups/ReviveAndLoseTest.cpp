@@ -59,7 +59,7 @@ TEST_F(ReviveTest, EachWayOutOfTheOffer) {
         EXPECT_EQ(Fails(), c.fails);
         if (c.fails) {
             EXPECT_EQ(Stack(), (Lines{PopupNames::LOSE}));
-            h->PressBack();
+            ASSERT_TRUE(Tap("PopupLose/btnRetry"));
             ASSERT_TRUE(Idle());
         } else {
             EXPECT_TRUE(Stack().empty());
@@ -121,40 +121,39 @@ TEST_F(ReviveTest, ADeclineWhoseAdvertisementIsStillUpIsNotCountedTwice) {
     EXPECT_EQ(Named("popup_requested").size(), 1u) << "one lose popup";
 }
 
-class LoseTest : public PopupTest {};
-
-TEST_F(LoseTest, RetryHomeAndBack) {
-    struct Case {
-        const char* way;
-        const char* choice;
-        const char* screen;
-    };
-    for (const Case c : {Case{"retry", "PopupLose:retry", ScreenNames::GAME}, Case{"home", "PopupLose:home", ScreenNames::HOME},
-                         Case{"back", "PopupLose:home", ScreenNames::HOME}}) {
-        SCOPED_TRACE(c.way);
-        events.clear();
-        ASSERT_TRUE(h->OpenScreen(ScreenNames::GAME) || h->CurrentScreen() == ScreenNames::GAME);
+class LoseTest : public PopupTest {
+protected:
+    /// Opens the lose popup over a run that burst in LVL002 and leaves it one way.
+    void Leave(const std::string& way, const char* choice, const char* screen) {
         game->curLevel = "LVL002";
         ASSERT_TRUE(Open(PopupNames::LOSE));
         EXPECT_TRUE(Paused());
-        const std::string way = c.way;
         if (way == "back")
             h->PressBack();
         else
             ASSERT_TRUE(Tap(way == "retry" ? "PopupLose/btnRetry" : "PopupLose/btnHome"));
         ASSERT_TRUE(Idle());
         h->Step(3);
-        EXPECT_EQ(Choices(), (Lines{c.choice}));
+        EXPECT_EQ(Choices(), (Lines{choice}));
         EXPECT_TRUE(Stack().empty());
-        EXPECT_EQ(h->CurrentScreen(), c.screen);
-        if (way == "retry") {
-            ASSERT_EQ(Named("level_start").size(), 1u);
-            EXPECT_EQ(Named("level_start")[0].fields["level"], "LVL002") << "the level the balloon burst in";
-        }
-        EXPECT_FALSE(Paused()) << "the retried level and the home screen both run";
+        EXPECT_EQ(h->CurrentScreen(), screen);
         Wait(0.6f);
-        EXPECT_FALSE(Paused()) << "no ticker is left";
+        EXPECT_FALSE(Paused()) << "the retried level and the home screen both run, and no ticker is left";
     }
+};
+
+TEST_F(LoseTest, RetryReloadsTheLevelTheBalloonBurstIn) {
+    Leave("retry", "PopupLose:retry", ScreenNames::GAME);
+    ASSERT_EQ(Named("level_start").size(), 1u);
+    EXPECT_EQ(Named("level_start")[0].fields["level"], "LVL002");
+}
+
+TEST_F(LoseTest, HomeGoesHome) {
+    Leave("home", "PopupLose:home", ScreenNames::HOME);
+}
+
+TEST_F(LoseTest, BackGoesHomeInsteadOfLeavingTheRunPaused) {
+    Leave("back", "PopupLose:home", ScreenNames::HOME);
 }
 
 } // namespace
