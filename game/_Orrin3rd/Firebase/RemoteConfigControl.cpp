@@ -187,10 +187,20 @@ void RemoteConfigControl::FetchComplete(const eng::Task<>& fetchTask) {
         {
             eng::Handle<RemoteConfigControl> self(this);
             const auto fetchTime = info.FetchTime;
-            remote.ActivateAsync().Then([self, fetchTime](const eng::Task<bool>&) {
+            remote.ActivateAsync().Then([self, fetchTime](const eng::Task<bool>& activation) {
                 RemoteConfigControl* control = self.Get();
                 if (!control)
                     return;
+                if (!activation.IsCompletedSuccessfully()) {
+                    // Not active, so the service would hand back the old values: nothing to copy.
+                    eng::Log::Error("RemoteConfigControl: the fetched values could not be activated (" +
+                                    (activation.IsCanceled() ? std::string("cancelled") : activation.Error()) +
+                                    "); the values stay as they were");
+                    RunEvents::Post("remote_config_fetched", {{"outcome", "activation failed"}});
+                    if (OnFetchDone.HasSubscribers())
+                        OnFetchDone.Raise();
+                    return;
+                }
                 eng::Log::Info("Remote data loaded and ready (last fetch time " +
                                eng::KeyValueStore::FormatDateTime(fetchTime) + ").");
                 control->RefrectProperties();

@@ -105,6 +105,7 @@ std::optional<FirebaseRemoteConfig::Script> FirebaseRemoteConfig::CurrentScript(
     s.fetch = file->value("fetch", std::string("success"));
     s.delaySeconds = file->value("delaySeconds", 0.0);
     s.throttledSeconds = file->value("throttledSeconds", 3600.0);
+    s.activate = file->value("activate", true);
     if (auto it = file->find("values"); it != file->end() && it->is_object())
         for (auto v = it->begin(); v != it->end(); ++v)
             s.values[v.key()] = JsonToText(v.value());
@@ -151,6 +152,7 @@ eng::Task<> FirebaseRemoteConfig::FetchAsync(std::chrono::seconds) {
         } else if (outcome == "success") {
             fetched = answer->values;
             hasFetched = true;
+            activateFails = !answer->activate;
             info.LastFetchStatus = FetchStatus::Success;
             info.LastFetchFailureReason = FetchFailureReason::Invalid;
             info.FetchTime = now;
@@ -172,7 +174,12 @@ eng::Task<bool> FirebaseRemoteConfig::ActivateAsync() {
     Sdk::Worker::After(0.0, [this, source]() mutable {
         bool changed = false;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (activateFails) {
+                lock.unlock();
+                source.SetException(std::make_exception_ptr(std::runtime_error("the fetched values could not be activated")));
+                return;
+            }
             if (hasFetched) {
                 changed = active != fetched;
                 active = fetched;
@@ -218,6 +225,7 @@ void FirebaseRemoteConfig::Reset() {
     info = {};
     script.reset();
     fetches = 0;
+    activateFails = false;
 }
 
 } // namespace Firebase

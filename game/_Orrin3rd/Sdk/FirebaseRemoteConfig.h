@@ -61,6 +61,7 @@ struct ConfigInfo {
 ///     { "fetch": "success",            // or "failure", "throttled", "pending", "cancelled"
 ///       "delaySeconds": 0.2,           // real time before the fetch finishes (on the stand-in's thread)
 ///       "throttledSeconds": 3600,      // how long a "throttled" answer holds
+///       "activate": true,              // false: activating the fetched values fails
 ///       "values": { "inter_ad_on_off": false, "inter_ad_capping_time": 30, "OPEN_AD_UNIT_ID": "..." } }
 ///
 /// No file (or the offline switch) answers as a network error: the fetch task fails and the last status
@@ -85,6 +86,8 @@ public:
         std::string fetch = "success";
         double delaySeconds = 0.0;
         double throttledSeconds = 3600.0;
+        /// False: ActivateAsync fails and the fetched values never become active.
+        bool activate = true;
         /// Values as the server's JSON would hold them (a bool, a number or a string each).
         std::map<std::string, std::string> values;
     };
@@ -105,6 +108,7 @@ private:
     ConfigInfo info;
     std::optional<Script> script;
     int fetches = 0;
+    bool activateFails = false;
 };
 
 } // namespace Firebase

@@ -84,6 +84,14 @@ TEST_F(RemoteConfig, FetchThatFailsChangesNothing) {
     EXPECT_TRUE(harness->log().Contains("Fetch canceled."));
 }
 
+TEST_F(RemoteConfig, FetchedValuesThatCannotBeActivatedChangeNothing) {
+    BootAndFetch({.fetch = "success", .activate = false, .values = {{"inter_ad_capping_time", "45"}}});
+    EXPECT_EQ(Control().GetLong(Key::inter_ad_capping_time), 30);
+    EXPECT_FALSE(Store().HasKey("RemoteVariable_inter_ad_capping_time"));
+    EXPECT_EQ(fetchDone, 1);
+    EXPECT_TRUE(harness->log().Contains(eng::LogLevel::Error, "could not be activated"));
+}
+
 TEST_F(RemoteConfig, NoServerMeansDefaultsAndNothingCached) {
     FirebaseRemoteConfig::DefaultInstance().SetScript(std::nullopt); // and no server file in the data folder
     Boot();
