@@ -65,6 +65,7 @@ void GameObject::AddChildDetached(std::unique_ptr<GameObject> child) {
         return;
     child->parent = this;
     child->isActiveInHierarchy = false;
+    ++child->transformComponent->version; // a new parent: kept world poses below it are stale
     childObjects.push_back(std::move(child));
 }
 
@@ -192,6 +193,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
             auto owned = std::move(*it);
             childObjects.erase(it);
             owned->parent = nullptr;
+            ++owned->transformComponent->version;
             return owned;
         }
     return nullptr;

@@ -36,14 +36,19 @@ const Affine2& Transform::LocalMatrix() const {
 }
 
 void Transform::RefreshWorld() const {
+    const std::uint64_t now = ChangeCount::AnyChange();
+    if (world.checkedAt == now)
+        return;
     const Transform* p = ParentOf(this);
     std::uint64_t parentStamp = 0;
     if (p) {
         p->RefreshWorld();
         parentStamp = p->world.stamp;
     }
-    if (world.valid && world.version == version && world.parent == p && world.parentStamp == parentStamp)
+    if (world.valid && world.version == version && world.parent == p && world.parentStamp == parentStamp) {
+        world.checkedAt = now;
         return;
+    }
     // Composed from this level up, in the order the pose has always been computed in (so the figures are
     // exactly the ones a fresh walk up the hierarchy gives), from the levels' cached local maps.
     Affine2 m = LocalMatrix();
@@ -65,6 +70,7 @@ void Transform::RefreshWorld() const {
     world.parentStamp = parentStamp;
     world.stamp = ++nextWorldStamp;
     world.valid = true;
+    world.checkedAt = now;
 }
 
 Transform::Transform() {

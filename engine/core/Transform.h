@@ -10,6 +10,49 @@
 
 namespace eng {
 
+/// A transform's change counter: reads and counts like an unsigned, and every change of any counter also
+/// moves one process-wide count, so a kept world pose that was checked since the last change anywhere is
+/// known to be valid without a walk up its hierarchy.
+class ChangeCount {
+public:
+    constexpr ChangeCount() = default;
+    ChangeCount(unsigned v) : value(v) { ++anyChange; }
+    ChangeCount(const ChangeCount& other) : value(other.value) { ++anyChange; }
+    ChangeCount& operator=(const ChangeCount& other) {
+        value = other.value;
+        ++anyChange;
+        return *this;
+    }
+    ChangeCount& operator=(unsigned v) {
+        value = v;
+        ++anyChange;
+        return *this;
+    }
+    operator unsigned() const { return value; }
+    ChangeCount& operator++() {
+        ++value;
+        ++anyChange;
+        return *this;
+    }
+    unsigned operator++(int) {
+        unsigned old = value++;
+        ++anyChange;
+        return old;
+    }
+    ChangeCount& operator+=(unsigned d) {
+        value += d;
+        ++anyChange;
+        return *this;
+    }
+
+    /// Moves on with every change of every transform's counter.
+    static std::uint64_t AnyChange() { return anyChange; }
+
+private:
+    unsigned value = 0;
+    static inline std::uint64_t anyChange = 1;
+};
+
 /// Position, z rotation and scale of an object relative to its parent. The children order is the
 /// order of the owning object's children (sibling index).
 class Transform : public Component {
@@ -68,7 +111,7 @@ public:
     /// Counts every change to this transform's local pose; a change of any parent is seen by walking up
     /// (see WorldVersion). Physics uses it to know when a body was moved outside the step, and the cached
     /// world pose to know when to compute itself again: every change of the local pose must count here.
-    unsigned version = 0;
+    ChangeCount version;
     /// Sum of the versions up the hierarchy: changes whenever this world pose may have changed.
     unsigned WorldVersion() const;
 
@@ -93,6 +136,8 @@ private:
         const Transform* parent = nullptr;
         std::uint64_t parentStamp = 0;
         std::uint64_t stamp = 0;
+        /// ChangeCount::AnyChange() when the pose was last found valid.
+        std::uint64_t checkedAt = 0;
         bool valid = false;
         bool rectInChain = false;
     };
