@@ -47,8 +47,7 @@ def ribbon(tails, light, body, line, mark=None):
 def sprites():
     s = {}
     s["Ribbon"] = ribbon("#A8321E", "#FF8A5C", "#E5482A", "#8C2412")
-    s["RibbonGreen"] = ribbon("#1E7A2C", "#8BE05A", "#34A52A", "#1C6320",
-                              {"shape": "line", "points": [[292, 80], [314, 58], [350, 100]], "width": 12, "color": "#FFFFFF"})
+    s["RibbonGreen"] = ribbon("#1E7A2C", "#8BE05A", "#34A52A", "#1C6320")
     s["RibbonPurple"] = ribbon("#4A2A8C", "#B58CFF", "#6A3FD0", "#3A1F78",
                                {"shape": "star", "center": [320, 82], "radius": 26, "innerRadius": 11, "fill": "#FFE45A",
                                 "stroke": {"width": 3, "color": "#B07800"}})
@@ -353,8 +352,8 @@ def popup_win():
         title("LEVEL CLEAR!", 560, "RibbonGreen"),
         {"name": "Stars", "rect": rect((700, 300), (0, 360)),
          "components": [{"type": "SkeletonGraphic", "skeletonData": "PopupStarsSkeleton", "unitScale": 100}]},
-        image("CoinIcon", sp("Coin"), (110, 110), (-90, 150)),
-        label("txtCoin", "0", (300, 130), (70, 150), 100, color="#F5A000", align="MiddleLeft"),
+        image("CoinIcon", sp("Coin"), (120, 120), (-120, 150)),
+        label("txtCoin", "0", (300, 130), (110, 150), 100, color="#F5A000", align="MiddleLeft"),
         label("txtGift", "Gift balloon", (600, 70), (0, 10), 48, color="#35506B"),
         image("Bar", sp("BarFrame"), (660, 80), (-30, -70), sliced=True, children=[
             {"name": "Fill", "rect": rect((636, 54), (0, 0)),
@@ -489,12 +488,12 @@ def popup_quit():
 
 
 def popup_settings():
-    children = [panel((860, 1060), [
-        label("txtTitle", "SETTINGS", (700, 140), (0, 410), 96, color="#2A5A8C"),
-    ] + toggles(210) + [
-        button("btnPrivacy", (560, 130), (0, -240), UI + "[ButtonOrange]", "PopupSettings", None, None,
+    children = [panel((860, 880), [
+        label("txtTitle", "SETTINGS", (700, 140), (0, 320), 96, color="#2A5A8C"),
+    ] + toggles(140) + [
+        button("btnPrivacy", (560, 130), (0, -300), UI + "[ButtonOrange]", "PopupSettings", None, None,
                text="PRIVACY OPTIONS", font=50),
-        button("btnClose", (130, 130), (360, 460), UI + "[RoundButton]", "PopupSettings", "QorController", "OnKeyBack",
+        button("btnClose", (130, 130), (360, 370), UI + "[RoundButton]", "PopupSettings", "QorController", "OnKeyBack",
                icon=None),
     ], comps=[{"type": "Settings", "toggleMusic": "PopupSettings/Canvas/Panel/toggleMusic",
                "toggleSound": "PopupSettings/Canvas/Panel/toggleSound",

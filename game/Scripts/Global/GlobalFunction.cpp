@@ -201,28 +201,16 @@ void GlobalFunction::CheckInternetConnection() {
     StartCoroutine(ConnectivityWatch());
 }
 
-bool GlobalFunction::NoInternetOpenOrWaiting() const {
-    eng::Navigator* navigator = eng::Navigator::Instance();
-    if (!navigator)
-        return false;
-    const auto& stack = navigator->PopupStack();
-    if (std::find(stack.begin(), stack.end(), PopupNames::DISCONNECTED) != stack.end())
-        return true;
-    // Asked for and not yet on the stack: its open still waits for the navigator (another popup opens or
-    // closes first). Once nothing waits any more the request has been served or refused.
-    return noInternetRequested && navigator->PendingRequests() > 0;
-}
-
 eng::Routine GlobalFunction::ConnectivityWatch() {
     for (;;) {
         if (eng::Navigator* navigator = eng::Navigator::Instance()) {
             if (eng::Platform::internetReachability() != eng::NetworkReachability::NotReachable) {
-                noInternetRequested = false;
+                // Back online: an open still waiting for its turn has nothing to show any more.
+                navigator->CancelWaitingOpens(PopupNames::DISCONNECTED);
                 navigator->ClosePopup(PopupNames::DISCONNECTED, false);
-            } else if (!NoInternetOpenOrWaiting()) {
-                // The whole stack counts, not only its top: under the revive popup the no-internet popup is
-                // still open, and asking again would only pile up requests.
-                noInternetRequested = true;
+            } else if (!navigator->IsOpenOrWaiting(PopupNames::DISCONNECTED)) {
+                // The whole stack and the waiting requests count, not only the top: under the revive popup
+                // the no-internet popup is still open, and asking again would only pile up requests.
                 navigator->OpenPopup(PopupNames::DISCONNECTED);
             }
         }

@@ -67,11 +67,8 @@ private:
     void RequestToastTemplate();
     eng::Routine Toast(std::string message);
     eng::Routine ConnectivityWatch();
-    /// The no-internet popup is on the navigator's stack, or its open is still waiting.
-    bool NoInternetOpenOrWaiting() const;
 
     std::vector<std::string> waitingToasts;
     bool toastTemplateLoading = false;
     int toastTemplateFailures = 0;
-    bool noInternetRequested = false;
 };
