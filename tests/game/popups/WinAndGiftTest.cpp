@@ -9,6 +9,7 @@
 #include "game/Scripts/Game/BallController.h"
 #include "game/Scripts/Game/UserInfo.h"
 #include "game/Scripts/UI/PopupNames.h"
+#include "game/Scripts/UI/_Popups/PopupReward.h"
 #include "game/Scripts/UI/_Popups/PopupWin.h"
 #include "tests/game/popups/PopupFixture.h"
 
@@ -103,6 +104,16 @@ TEST_F(WinTest, GiftPointsAreBookedAtOpeningAndAFullBarOpensTheGiftPopup) {
     EXPECT_EQ(PopupWin::FormatProgress(250.0f), "100%");
 }
 
+TEST_F(WinTest, DataThatIsNotALevelRewardCreditsNothingAndCrashesNothing) {
+    ASSERT_TRUE(Open(PopupNames::WIN, std::string("not a reward")));
+    EXPECT_TRUE(h->log().Contains(eng::LogLevel::Error, "PopupWin: opened with data that is not a level reward"));
+    EXPECT_EQ(h->LabelText("PopupWin/txtCoin"), "0");
+    ASSERT_TRUE(Tap("PopupWin/btnAds"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_TRUE(Stack().empty());
+}
+
 TEST_F(WinTest, OpeningTwiceKeepsOneTicker) {
     ASSERT_TRUE(Open(PopupNames::WIN, LevelReward{50, 10}));
     h->PressBack();
@@ -182,6 +193,13 @@ protected:
     void OpenGift() {
         SetGift(1, 0);
         SpawnBalloon("BALL001");
+        // A waiting panel of 2.5 s after "use".
+        h->navigator()->OpenPopup(PopupNames::REWARD);
+        ASSERT_TRUE(Idle());
+        h->navigator()->FindScene(PopupNames::REWARD)->GetComponentInChildren<PopupReward>(true)->delayTime = 2.5f;
+        h->PressBack();
+        ASSERT_TRUE(Idle());
+        events.clear();
         game->PauseGame(false);
         ASSERT_TRUE(Open(PopupNames::REWARD));
         EXPECT_NE(h->Find("PopupReward/btnOpen"), nullptr);
@@ -218,8 +236,21 @@ TEST_F(GiftTest, OpenThenUseOrKeepOrSkip) {
             EXPECT_EQ(BalloonInPlay(), "BALL009") << "the gift balloon is pictured in the play area";
             ASSERT_TRUE(Tap(path == "use" ? "PopupReward/btnUse" : "PopupReward/btnContinue"));
             if (path == "use") {
-                EXPECT_EQ(h->LabelText("PopupReward/timeTxt"), "2");
-                Wait(2.2f);
+                // The waiting panel counts its 2.5 s down in whole seconds, then the popup closes.
+                Lines labels{h->LabelText("PopupReward/timeTxt")};
+                const double start = eng::Time::unscaledTime();
+                ASSERT_TRUE(h->RunUntil(
+                    [&] {
+                        if (h->Find("PopupReward/timeTxt")) {
+                            const std::string label = h->LabelText("PopupReward/timeTxt");
+                            if (label != labels.back())
+                                labels.push_back(label);
+                        }
+                        return Stack().empty();
+                    },
+                    400));
+                EXPECT_EQ(labels, (Lines{"2", "1", "0"}));
+                EXPECT_NEAR(eng::Time::unscaledTime() - start, 2.5, 0.05) << "the close starts after 2.5 s";
             }
         }
         ASSERT_TRUE(Idle());
