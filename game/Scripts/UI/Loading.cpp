@@ -99,6 +99,8 @@ void Loading::ShowLoading(float time, bool firstTime, std::function<void()> done
             Loading* overlay = self.Get();
             if (!overlay)
                 return;
+            // The tween's first update is at its start, with 0: ".00%".
+            overlay->OnProgress(0.0f);
             eng::Tween::Value(0.0f, 1.0f, overlay->loadingTime,
                               [self](float v) {
                                   if (Loading* o = self.Get())

@@ -153,7 +153,9 @@ public:
 
     /// Offers the app-open advertisement (never shown while it is switched off).
     void ShowAOA(bool isFirstTime);
-    bool IsAppOpenAdReady() const { return false; }
+    /// An app-open advertisement is loaded (never while advertisements are off; in scripted mode as the
+    /// script says).
+    bool IsAppOpenAdReady() const { return scripted && script.appOpenReady; }
     /// The remote switch is on, remove-ads is off and a return to the game may offer one.
     bool IsCanShowAOA() const;
     /// Called on every resume when the rule allows the app-open offer (the loading overlay sets it).
@@ -164,6 +166,8 @@ public:
     struct Script {
         /// Frames an advertisement stays on screen before it closes (0: it closes in the request's call).
         int showFrames = 0;
+        /// An app-open advertisement is ready (IsAppOpenAdReady).
+        bool appOpenReady = false;
         /// Nothing ready: an interstitial request runs its continuation at once, a rewarded one grants
         /// nothing.
         bool noFill = false;
