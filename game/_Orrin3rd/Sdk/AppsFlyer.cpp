@@ -5,7 +5,10 @@
 #include "game/Scripts/Game/RunEvents.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
+#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <random>
 
 namespace {
 
@@ -106,6 +109,25 @@ std::map<std::string, std::string> AppsFlyer::CallbackStringToDictionary(const s
     return out;
 }
 
+std::string AppsFlyer::getAppsFlyerId() {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::string fileName = "attribution-id.txt";
+    if (Sdk::FilesEnabled()) {
+        std::ifstream in(Sdk::ServicesFolder() / fileName);
+        std::string id;
+        if (std::getline(in, id) && !id.empty())
+            return id;
+    }
+    std::random_device device;
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-%08x-%08x", device(), device(), device());
+    std::string id = std::string("desktop-") + text;
+    if (Sdk::FilesEnabled())
+        std::ofstream(Sdk::ServicesFolder() / fileName) << id << '\n';
+    return id;
+}
+
 void AppsFlyer::RemoveListener(IAppsFlyerConversionData* listener) {
     auto& s = State();
     std::lock_guard hold(s.listenerMutex);
@@ -121,6 +143,32 @@ void AppsFlyer::SetScript(const Script& script) {
 AppsFlyer::Calls AppsFlyer::GetCalls() {
     std::lock_guard lock(State().mutex);
     return State().calls;
+}
+
+void AppsFlyerAdRevenue::start() {
+    std::lock_guard lock(State().mutex);
+    ++State().calls.revenueStarts;
+}
+
+void AppsFlyerAdRevenue::logAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork,
+                                      double revenue, const std::string& currency,
+                                      const std::map<std::string, std::string>& additionalParameters) {
+    {
+        std::lock_guard lock(State().mutex);
+        State().calls.revenues.push_back(monetizationNetwork + " " + currency + " " + Sdk::Json(revenue).dump());
+    }
+    Sdk::Json values = Sdk::Json::object();
+    for (const auto& [k, v] : additionalParameters)
+        values[k] = v;
+    Sdk::AppendJsonLine("attribution.jsonl",
+                        {{"time", Sdk::NowText()},
+                         {"name", "ad_revenue"},
+                         {"parameters", values},
+                         {"network", monetizationNetwork},
+                         {"mediation", mediationNetwork == MediationNetwork::ApplovinMax ? "ApplovinMax" : "GoogleAdMob"},
+                         {"revenue", revenue},
+                         {"currency", currency}});
+    RunEvents::Post("attribution_event", {{"name", "ad_revenue"}});
 }
 
 void AppsFlyer::Reset() {

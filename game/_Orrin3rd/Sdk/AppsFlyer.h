@@ -31,6 +31,9 @@ public:
     static void AFLog(const std::string& methodName, const std::string& str);
     /// Reads a callback's JSON object text into a map of texts; an unreadable text gives an empty map.
     static std::map<std::string, std::string> CallbackStringToDictionary(const std::string& str);
+    /// The service's id of this device: made once per data folder and kept in "attribution-id.txt" of the
+    /// services folder (a fresh one each call while the stand-ins write no files).
+    static std::string getAppsFlyerId();
     /// Forgets a listener that is going away; returns once no callback into it is running.
     static void RemoveListener(IAppsFlyerConversionData* listener);
 
@@ -50,7 +53,23 @@ public:
         bool lastKeyEmpty = true;
         std::string lastAppId;
         std::vector<std::string> events;
+        int revenueStarts = 0;
+        /// "network currency revenue" per logAdRevenue.
+        std::vector<std::string> revenues;
     };
     static Calls GetCalls();
     static void Reset();
+};
+
+/// Mediation services the revenue module knows.
+enum class MediationNetwork { ApplovinMax, GoogleAdMob };
+
+/// The desktop stand-in of the attribution service's advertisement-revenue module: `logAdRevenue` writes
+/// {"time", "name": "ad_revenue", "parameters", "network", "mediation", "revenue", "currency"} to
+/// "attribution.jsonl" and posts "attribution_event" (`name` "ad_revenue") to the headless event log.
+class AppsFlyerAdRevenue {
+public:
+    static void start();
+    static void logAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork, double revenue,
+                             const std::string& currency, const std::map<std::string, std::string>& additionalParameters);
 };

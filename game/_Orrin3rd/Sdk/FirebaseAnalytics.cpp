@@ -53,6 +53,14 @@ Sdk::Json PropertiesJson() {
 
 } // namespace
 
+std::string Parameter::Text() const {
+    if (auto* text = std::get_if<std::string>(&Value))
+        return *text;
+    if (auto* whole = std::get_if<std::int64_t>(&Value))
+        return std::to_string(*whole);
+    return Sdk::Json(std::get<double>(Value)).dump();
+}
+
 bool FirebaseAnalytics::IsValidName(const std::string& name) {
     if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0])))
         return false;
@@ -72,7 +80,7 @@ void FirebaseAnalytics::LogEvent(const std::string& name, const std::vector<Para
     Sdk::Json params = Sdk::Json::object();
     for (const Parameter& p : parameters) {
         CheckName("parameter", p.Name);
-        params[p.Name] = p.Value;
+        std::visit([&](const auto& v) { params[p.Name] = v; }, p.Value);
     }
     Keep({"event", name, parameters, {}});
     Sdk::AppendJsonLine("analytics.jsonl", {{"time", Sdk::NowText()},

@@ -1,15 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace Firebase {
 
-/// One event parameter: a name and a string value.
+/// One event parameter: a name and a string, whole-number or floating-point value.
 struct Parameter {
+    using ValueType = std::variant<std::string, std::int64_t, double>;
+
+    Parameter(std::string name, std::string value) : Name(std::move(name)), Value(std::move(value)) {}
+    Parameter(std::string name, const char* value) : Name(std::move(name)), Value(std::string(value)) {}
+    Parameter(std::string name, std::int64_t value) : Name(std::move(name)), Value(value) {}
+    Parameter(std::string name, double value) : Name(std::move(name)), Value(value) {}
+
+    /// The value as text ("2", "0.0125", "LVL001").
+    std::string Text() const;
+
     std::string Name;
-    std::string Value;
+    ValueType Value;
 };
 
 /// The desktop stand-in of the analytics service. Every call becomes one line of "analytics.jsonl" in the

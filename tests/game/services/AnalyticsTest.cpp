@@ -22,7 +22,7 @@ std::vector<std::string> Sent() {
     for (const auto& r : FirebaseAnalytics::Records()) {
         std::string line = r.kind == "event" ? r.name : r.name + "=" + r.value;
         for (const auto& p : r.parameters)
-            line += " " + p.Name + "=" + p.Value;
+            line += " " + p.Name + "=" + p.Text();
         out.push_back(line);
     }
     FirebaseAnalytics::Reset();
@@ -101,12 +101,14 @@ TEST_F(Analytics, OperationsSendTheirNamesAndParametersInOrder) {
     Front().LogSpendVirtualCurrencyEvent("coin", "300", "BALL005");
     Front().LogEventCheckPoint("12");
     Front().LogEvent("open_game_by_", "notice_", "3");
+    FirebaseAnalytics::LogEvent("ad_impression", {{"ad_platform", "AppLovin"}, {"value", 0.0125}}); // direct
     EXPECT_EQ(Sent(), (std::vector<std::string>{
                           "level_start", "level_start level=LVL002", "level_complete level=LVL002",
                           "level_fail level=LVL003 failcount=2",
                           "earn_virtual_currency virtualCurrencyName=coin value=50 source=win",
                           "spend_virtual_currency virtualCurrencyName=coin value=300 item_name=BALL005",
-                          "check_point12", "open_game_by_ notice_=3"}));
+                          "check_point12", "open_game_by_ notice_=3",
+                          "ad_impression ad_platform=AppLovin value=0.0125"}));
 }
 
 TEST_F(Analytics, ServiceErrorsAreLoggedExceptForTheInterstitialReport) {

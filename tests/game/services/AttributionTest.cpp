@@ -4,6 +4,8 @@
 #include "game/_Orrin3rd/Sdk/AppsFlyer.h"
 #include "tests/game/services/ServicesFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,23 @@ TEST_F(Attribution, ManagerCallbacksWriteOneServiceLineEach) {
     AppsFlyerManager::Instance()->onAppOpenAttributionFailure("offline");
     EXPECT_TRUE(harness->log().Contains("AppsFlyer: onConversionDataFail: offline"));
     EXPECT_TRUE(harness->log().Contains("AppsFlyer: onAppOpenAttributionFailure: offline"));
+}
+
+TEST_F(Attribution, DeviceIdStaysAndRevenueReachesTheFile) {
+    Sdk::SetFilesEnabled(true);
+    const std::string id = AppsFlyer::getAppsFlyerId();
+    EXPECT_EQ(id.rfind("desktop-", 0), 0u);
+    EXPECT_EQ(AppsFlyer::getAppsFlyerId(), id);
+    AppsFlyerAdRevenue::start();
+    AppsFlyerAdRevenue::logAdRevenue("AppLovin", MediationNetwork::ApplovinMax, 0.0125, "USD", {{"placement", "BtnClaim_PopupWin"}});
+    EXPECT_EQ(AppsFlyer::GetCalls().revenues, std::vector<std::string>{"AppLovin USD 0.0125"});
+    std::ifstream in(Sdk::ServicesFolder() / "attribution.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["name"], "ad_revenue");
+    EXPECT_DOUBLE_EQ(j["revenue"].get<double>(), 0.0125);
+    EXPECT_EQ(j["parameters"]["placement"], "BtnClaim_PopupWin");
 }
 
 TEST_F(Attribution, TheKeyIsNeverLoggedNorWrittenToEventFiles) {

@@ -122,7 +122,7 @@ TEST_F(Notifications, OpenFromANotificationIsReportedOnceReady) {
             const auto& r = Firebase::FirebaseAnalytics::Records().back();
             ASSERT_EQ(r.parameters.size(), 1u);
             EXPECT_EQ(r.parameters[0].Name, "notice_");
-            EXPECT_EQ(r.parameters[0].Value, *c.intent);
+            EXPECT_EQ(r.parameters[0].Text(), *c.intent);
         }
     }
 }
