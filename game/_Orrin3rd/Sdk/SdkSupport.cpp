@@ -30,6 +30,7 @@ std::filesystem::path ServicesFolder() {
 
 namespace {
 std::atomic<bool> filesEnabled{false};
+constexpr std::uintmax_t kEventFileLimit = 4u * 1024u * 1024u;
 } // namespace
 
 void SetFilesEnabled(bool on) {
@@ -45,8 +46,16 @@ void AppendJsonLine(const std::string& fileName, const Json& line) {
         return;
     static std::mutex mutex;
     static std::set<std::string> reported;
+    static std::set<std::string> checked;
     std::lock_guard lock(mutex);
     const std::filesystem::path file = ServicesFolder() / fileName;
+    // Launch after launch the files grow: once per run, a file past the limit makes room by becoming
+    // "<name>.1" (replacing the one before).
+    if (checked.insert(file.string()).second) {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) > kEventFileLimit && !ec)
+            std::filesystem::rename(file, file.string() + ".1", ec);
+    }
     std::ofstream out(file, std::ios::app | std::ios::binary);
     out << line.dump() << '\n';
     out.flush();

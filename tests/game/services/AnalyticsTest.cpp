@@ -8,6 +8,8 @@
 #include "game/_Orrin3rd/Sdk/FirebaseAnalytics.h"
 #include "tests/game/services/ServicesFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -164,6 +166,20 @@ TEST_F(Analytics, LevelPropertyFollowsTheHighestLevelReached) {
     FirebaseAnalytics::Reset();
     FirebaseManager::OnInitDone.Raise();
     EXPECT_EQ(Sent().front(), "level=3");
+}
+
+TEST_F(Analytics, AnEventFileOverItsLimitMakesRoomAtTheFirstEventOfARun) {
+    Sdk::SetFilesEnabled(true);
+    const auto file = Sdk::ServicesFolder() / "analytics.jsonl";
+    std::ofstream(file) << std::string(4u * 1024u * 1024u + 1u, 'x');
+    FirebaseAnalytics::LogEvent("level_start");
+    FirebaseAnalytics::LogEvent("level_complete");
+    EXPECT_EQ(std::filesystem::file_size(file.string() + ".1"), 4u * 1024u * 1024u + 1u);
+    std::ifstream in(file);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_EQ(lines, 2);
 }
 
 } // namespace
