@@ -6,17 +6,21 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-/// The advertisement facade. Until the advertisement networks are wired in it behaves as the game does
-/// with advertisements switched off: banner and medium-rectangle calls are recorded and show nothing, an
-/// interstitial request runs its continuation once, at once, and a rewarded request grants its reward
-/// once, at once. The names and arguments are the ones the screens and popups call.
+/// The advertisement facade: the mediation network's interstitial, rewarded, banner and medium rectangle,
+/// the Google side's backfill, collapsible banner and app-open advertisement (AdmobManager,
+/// AdmobAOAManager), and the switches that decide which exist at all. docs/ads.md has the rules.
 ///
-/// Scripted mode (tests, tools) stands a fake network in for the real ones: every full-screen request is
-/// served by a pretend advertisement that stays on screen for a number of frames, or finds nothing ready,
-/// so the paths a popup takes while an advertisement covers it can be driven frame by frame:
+/// With `enabledAds` off (the default of the scene object and of headless runs without --ads) an
+/// interstitial request runs its continuation once, at once, and a rewarded request grants its reward once,
+/// at once; banners and the medium rectangle show nothing.
+///
+/// Scripted mode (tests) serves every full-screen request from the mediation stand-in with a panel that
+/// stays on screen for a number of frames, or finds nothing ready, without the level, remote and capping
+/// gates unless asked:
 ///
 ///     AdsManager::Script script;
 ///     script.showFrames = 30;              // the continuation / reward comes 30 frames later
@@ -78,10 +82,10 @@ public:
     bool _isCanShowAOAWhenBackToGame = false;
     /// Unscaled seconds of the last advertisement close; -999 after start, so the first capping passes.
     float _timeCloseAds = 0.0f;
-    /// When the application was last paused (UTC); the earliest time until then.
-    DateTime _timeStartPause = DateTime::min();
-    /// When the app-open advertisement last closed (UTC); the earliest time until then.
-    DateTime TimeCloseAOA = DateTime::min();
+    /// When the application was last paused (UTC); none until then (a resume then counts as long enough).
+    std::optional<DateTime> _timeStartPause;
+    /// When the app-open advertisement last closed (UTC); none until then (the first later offer passes).
+    std::optional<DateTime> TimeCloseAOA;
     /// Seconds of game time since the combined banner last started.
     float showCombineBannerCounter = 25.0f;
     bool IsMrecShow() const { return mrecShown; }
@@ -153,15 +157,26 @@ public:
 
     /// Offers the app-open advertisement (never shown while it is switched off).
     void ShowAOA(bool isFirstTime);
-    /// An app-open advertisement is loaded (never while advertisements are off; in scripted mode as the
-    /// script says).
-    bool IsAppOpenAdReady() const { return scripted && script.appOpenReady; }
+    bool IsAppOpenAdReady() const;
     /// The remote switch is on, remove-ads is off and a return to the game may offer one.
     bool IsCanShowAOA() const;
     /// Called on every resume when the rule allows the app-open offer (the loading overlay sets it).
     std::function<void()> onResumeOfferLoading;
 
     // --- scripted mode ----------------------------------------------------------------------------------
+
+    /// The mediation keys and units (content/settings/ads.json; never logged).
+    struct Keys {
+        std::string sdkKey, bannerUnit, interstitialUnit, rewardedUnit;
+        std::string admobInterstitialUnit, admobInterstitialUnit2, admobRewardedUnit, admobBannerUnit;
+        std::string testDeviceId;
+        /// Read once; a missing or bad file is logged and gives empty values (loads are then skipped).
+        static const Keys& Get();
+    };
+
+    /// Turns the facade on for a run (headless --ads, the windowed game): `enabledAds`, `enabledAOA`,
+    /// every format, the Google backfill and the fallback panel.
+    void EnableAll();
 
     struct Script {
         /// Frames an advertisement stays on screen before it closes (0: it closes in the request's call).
@@ -174,6 +189,8 @@ public:
         /// A rewarded advertisement grants its reward when its time is up but stays on screen until
         /// CloseShowing().
         bool rewardWithoutClose = false;
+        /// Apply the passed-level gate, the remote switch and the capping as the game does.
+        bool gates = false;
     };
     /// Serves every full-screen request from the script from now on.
     void UseScript(const Script& script);
@@ -181,7 +198,7 @@ public:
     void EndScript();
     bool IsScripted() const { return scripted; }
     /// A full-screen advertisement covers the game (scripted mode only; never while advertisements are off).
-    bool IsShowing() const { return showing.active; }
+    bool IsShowing() const;
     /// Ends the advertisement on screen now (its continuation runs; a reward not yet granted is lost, as
     /// when a player closes a rewarded advertisement early).
     void CloseShowing();
@@ -198,22 +215,47 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Showing {
-        bool active = false;
-        bool rewarded = false;
-        bool granted = false;
-        int framesLeft = 0;
-        std::string placement;
-        std::function<void()> action;
-    };
     void Record(std::string call);
     void Report(const std::string& format, const std::string& placement, const std::string& outcome);
-    void StartShowing(bool rewarded, std::function<void()> action, const std::string& placement);
-    void FinishShowing(bool closed);
+    void FunnelEvent(const std::string& step, bool rewarded);
+    void OnSdkInitialized();
+    void ShowMaxBannerNow();
+    void OnAdRevenuePaidEvent(const std::string& unit, const std::string& network, const std::string& format,
+                              const std::string& placement, double revenue);
+    void SubscribeInterstitial();
+    void SubscribeRewarded();
+    void RetryLater(bool rewarded);
+    void RunContinuation(std::function<void()> action, const std::string& placement);
+    void RunReward(std::function<void()> action, const std::string& placement);
+    void CombinedBannerDone(long long serial);
 
     std::vector<std::string> calls;
     bool scripted = false;
     Script script;
-    Showing showing;
+    bool scriptGates = true;
+    bool enabledBeforeScript = false;
     bool mrecShown = false;
+    bool sdkPrepared = false;
+    bool interSubscribed = false, rewardSubscribed = false;
+    std::string _intersPlacement, _rewardPlacement;
+    std::function<void()> _callBackInters, _callBackReward;
+    long long requestSerial = 0;
+    long long combinedSerial = 0;
+    bool combinedRunning = false;
+    bool fakeShowing = false;
+    float timeScaleBeforeFake = 1.0f;
+    void* fakeCloseTimer = nullptr;
+public:
+    int _interstitialRetryAttempt = 0;
+    int _rewardedRetryAttempt = 0;
+    bool _isMrecLoaded = false;
+    /// The delays of the load retries scheduled so far (tests read the series).
+    std::vector<float> retryDelays;
+    /// The fallback panel is up and its close button shows.
+    bool IsIntersFakeShowing() const { return fakeShowing; }
+    bool IsIntersFakeCloseVisible() const { return fakeCloseVisible; }
+    /// The combined banner is between its start and its hand-over to the mediation banner.
+    bool IsCombinedBannerRunning() const { return combinedRunning; }
+private:
+    bool fakeCloseVisible = false;
 };

@@ -73,6 +73,26 @@ void AppsFlyer::startSDK() {
     });
 }
 
+std::string AppsFlyer::getAppsFlyerId() {
+    std::lock_guard lock(State().mutex);
+    return State().started ? std::string("1700000000000-1234567890123456789") : std::string();
+}
+
+void AppsFlyer::logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
+                             double revenue, const std::string& currency,
+                             const std::map<std::string, std::string>& additionalParameters) {
+    Sdk::Json values = Sdk::Json::object();
+    for (const auto& [k, v] : additionalParameters)
+        values[k] = v;
+    Sdk::AppendJsonLine("attribution.jsonl", {{"time", Sdk::NowText()},
+                                              {"name", "ad_revenue"},
+                                              {"monetizationNetwork", monetizationNetwork},
+                                              {"mediationNetwork", mediationNetwork},
+                                              {"revenue", revenue},
+                                              {"currency", currency},
+                                              {"parameters", values}});
+}
+
 void AppsFlyer::sendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues) {
     bool started;
     {

@@ -26,6 +26,12 @@ public:
     static void initSDK(const std::string& devKey, const std::string& appId, IAppsFlyerConversionData* listener);
     static void startSDK();
     static void sendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues);
+    /// The device id the service gives this install: empty until startSDK.
+    static std::string getAppsFlyerId();
+    /// The revenue module: one paid impression (written to "attribution.jsonl" as "ad_revenue").
+    static void logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
+                             double revenue, const std::string& currency,
+                             const std::map<std::string, std::string>& additionalParameters);
     /// The service's own log line "AppsFlyer: <method>: <text>"; safe from any thread (the line is written
     /// on the main thread).
     static void AFLog(const std::string& methodName, const std::string& str);
