@@ -73,11 +73,6 @@ void AppsFlyer::startSDK() {
     });
 }
 
-std::string AppsFlyer::getAppsFlyerId() {
-    std::lock_guard lock(State().mutex);
-    return State().started ? std::string("1700000000000-1234567890123456789") : std::string();
-}
-
 void AppsFlyer::logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
                              double revenue, const std::string& currency,
                              const std::map<std::string, std::string>& additionalParameters) {

@@ -26,8 +26,6 @@ public:
     static void initSDK(const std::string& devKey, const std::string& appId, IAppsFlyerConversionData* listener);
     static void startSDK();
     static void sendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues);
-    /// The device id the service gives this install: empty until startSDK.
-    static std::string getAppsFlyerId();
     /// The revenue module: one paid impression (written to "attribution.jsonl" as "ad_revenue").
     static void logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
                              double revenue, const std::string& currency,
