@@ -76,6 +76,9 @@ public:
     long long enabledFrame = -1;
     int updateIndex = -1;
     int startIndex = -1;
+    /// Type tests a module keeps for its per-frame passes (the UI layout's: canvas, group, graphic, clipper,
+    /// layout controllers), so they cost no dynamic_cast per frame; 0 until that module first looks.
+    mutable unsigned cachedKinds = 0;
 
 private:
     friend class GameObject;

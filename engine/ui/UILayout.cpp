@@ -15,25 +15,69 @@ namespace eng {
 
 namespace {
 
+// What a component is to the layout, tested once per component and kept on it (Component::cachedKinds).
+enum Kind : unsigned {
+    kKnown = 1u << 0,
+    kCanvas = 1u << 1,
+    kGroup = 1u << 2,
+    kGraphic = 1u << 3,
+    kClipper = 1u << 4,
+    kSelfController = 1u << 5,
+    kGroupController = 1u << 6,
+};
+
+unsigned KindsOf(const Component* c) {
+    if (!(c->cachedKinds & kKnown)) {
+        unsigned k = kKnown;
+        if (dynamic_cast<const Canvas*>(c))
+            k |= kCanvas;
+        if (dynamic_cast<const CanvasGroup*>(c))
+            k |= kGroup;
+        if (dynamic_cast<const Graphic*>(c))
+            k |= kGraphic;
+        if (dynamic_cast<const IClipper*>(c))
+            k |= kClipper;
+        if (dynamic_cast<const ILayoutSelfController*>(c))
+            k |= kSelfController;
+        if (dynamic_cast<const ILayoutGroupController*>(c))
+            k |= kGroupController;
+        c->cachedKinds = k;
+    }
+    return c->cachedKinds;
+}
+
+bool Is(const Component* c, Kind kind) {
+    return (KindsOf(c) & kind) != 0;
+}
+
+/// The first enabled canvas on the object; `anyDisabled` tells whether a disabled one is there too.
+Canvas* EnabledCanvasOn(const GameObject* go, bool* anyDisabled = nullptr) {
+    Canvas* found = nullptr;
+    for (auto& c : go->components()) {
+        if (!Is(c.get(), kCanvas))
+            continue;
+        if (!c->enabled()) {
+            if (anyDisabled)
+                *anyDisabled = true;
+        } else if (!found) {
+            found = static_cast<Canvas*>(c.get());
+        }
+    }
+    return found;
+}
+
 bool HasEnabledCanvasAbove(const GameObject* go) {
     for (const GameObject* p = go->parentObject(); p; p = p->parentObject())
-        for (auto* c : p->GetComponents<Canvas>())
-            if (c->enabled())
-                return true;
+        if (EnabledCanvasOn(p))
+            return true;
     return false;
 }
 
-Canvas* EnabledCanvasOn(const GameObject* go) {
-    for (auto* c : go->GetComponents<Canvas>())
-        if (c->enabled())
-            return c;
-    return nullptr;
-}
-
 void ApplyGroups(const GameObject* go, UINode& node) {
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-        if (!g->enabled())
+    for (auto& c : go->components()) {
+        if (!Is(c.get(), kGroup) || !c->enabled())
             continue;
+        auto* g = static_cast<CanvasGroup*>(c.get());
         if (g->ignoreParentGroups) {
             node.alpha = g->alpha;
             node.interactable = g->interactable;
@@ -118,8 +162,10 @@ Rect Intersect(const Rect& a, const Rect& b) {
 UINode ForChildren(const GameObject* go, const UINode& node) {
     UINode down = node;
     for (auto& c : go->components()) {
+        if (!Is(c.get(), kClipper) || !c->enabled())
+            continue;
         auto* clipper = dynamic_cast<IClipper*>(c.get());
-        if (!clipper || !c->enabled() || !clipper->ClipsChildren())
+        if (!clipper || !clipper->ClipsChildren())
             continue;
         Rect r = node.ScreenRect();
         down.clip = down.clipped ? Intersect(down.clip, r) : r;
@@ -136,7 +182,9 @@ struct Resolver {
         if (isRoot) {
             node = parent;
         } else {
-            if (Canvas* nested = EnabledCanvasOn(go); nested && nested->overrideSorting) {
+            bool disabledCanvas = false;
+            Canvas* nested = EnabledCanvasOn(go, &disabledCanvas);
+            if (nested && nested->overrideSorting) {
                 UIBatch b;
                 b.canvas = nested;
                 b.sortingOrder = nested->EffectiveSortingOrder();
@@ -145,27 +193,29 @@ struct Resolver {
                 batch = frame.batches.size() - 1;
             }
             // A disabled canvas hides everything below it.
-            for (auto* c : go->GetComponents<Canvas>())
-                if (!c->enabled())
-                    return;
+            if (disabledCanvas)
+                return;
             if (RectTransform* rt = go->rectTransform())
                 for (auto& c : go->components())
-                    if (auto* fitter = dynamic_cast<ILayoutSelfController*>(c.get()); fitter && c->enabled())
-                        fitter->FitSize(*rt);
+                    if (Is(c.get(), kSelfController) && c->enabled())
+                        if (auto* fitter = dynamic_cast<ILayoutSelfController*>(c.get()))
+                            fitter->FitSize(*rt);
             node = ChildNode(go, parent);
             if (batch < frame.batches.size())
                 node.canvas = frame.batches[batch].canvas;
         }
         ApplyGroups(go, node);
         for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->enabled())
-                frame.batches[batch].graphics.push_back({g, Handle<Graphic>(g), node});
+            if (!Is(c.get(), kGraphic) || !c->enabled())
+                continue;
+            auto* g = static_cast<Graphic*>(c.get());
+            frame.batches[batch].graphics.push_back({g, Handle<Graphic>(g), node});
         }
         if (RectTransform* rt = go->rectTransform())
             for (auto& c : go->components())
-                if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()); group && c->enabled())
-                    group->ArrangeChildren(*rt, node.localRect);
+                if (Is(c.get(), kGroupController) && c->enabled())
+                    if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()))
+                        group->ArrangeChildren(*rt, node.localRect);
         UINode down = ForChildren(go, node);
         // Children may be added or removed by nothing here, but keep handles in case a layout call did.
         std::vector<Handle<GameObject>> kids;
