@@ -81,6 +81,39 @@ std::shared_ptr<AudioClip> AudioClip::FromDescription(const std::string& jsonTex
     return FromSamples(std::move(stereo));
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromDescriptionDeferred(const std::string& jsonText, std::string& error) {
+    Json description;
+    try {
+        description = Json::parse(jsonText);
+    } catch (const Json::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return nullptr;
+    }
+    std::size_t frames = 0;
+    if (!SoundSynth::Measure(description, kSampleRate, frames, error))
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = static_cast<double>(frames) / kSampleRate;
+    clip->pending = std::make_shared<const std::string>(jsonText);
+    return clip;
+}
+
+bool AudioClip::EnsureSamples() const {
+    if (!pending)
+        return true;
+    const std::shared_ptr<const std::string> text = std::move(pending);
+    pending.reset();
+    std::string error;
+    std::shared_ptr<AudioClip> made = FromDescription(*text, error);
+    if (!made) {
+        // The description was checked at load, so this is not expected; the clip stays silent.
+        Log::Error("AudioClip: a sound checked at load could not be rendered: " + error);
+        return false;
+    }
+    samples = std::move(made->samples);
+    return true;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromWav(const std::uint8_t* data, std::size_t size,
                                               std::string& error) {
     if (!data || size == 0 || size > kMaxFileBytes) {
@@ -189,6 +222,17 @@ AssetPtr AudioClip::Load(const AssetSource& source, std::string& error) {
     if (source.file.empty()) {
         error = "the entry names no \"file\"";
         return nullptr;
+    }
+    // Descriptions are checked now and rendered when first played (or captured): a run that never plays
+    // a sound, or plays it later, does not wait for it at start.
+    if (Lower(source.file.extension().string()) == ".json") {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadBytes(source.file, bytes, error))
+            return nullptr;
+        auto clip = FromDescriptionDeferred(std::string(bytes.begin(), bytes.end()), error);
+        if (!clip && !error.empty())
+            error = source.file.filename().string() + ": " + error;
+        return clip;
     }
     return LoadFile(source.file, error);
 }

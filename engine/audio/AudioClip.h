@@ -27,8 +27,9 @@ public:
     /// Files over this size are refused: clips are meant to be small.
     static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
-    /// Interleaved left/right samples (empty for an encoded clip).
-    std::vector<std::int16_t> samples;
+    /// Interleaved left/right samples (empty for an encoded clip). A clip the catalogue loaded from a
+    /// description is rendered only when first asked for: call EnsureSamples() before reading these.
+    mutable std::vector<std::int16_t> samples;
     /// The .ogg file's bytes, when the clip was not decoded here.
     std::vector<std::uint8_t> encoded;
     /// Length in seconds.
@@ -36,6 +37,14 @@ public:
 
     /// The backend's own form of the clip, made when it first plays.
     mutable std::unique_ptr<AudioClipCache> backendCache;
+
+    /// Renders a description left for later (the catalogue's clips are); true when the samples are there
+    /// (or the clip has none to make). Runs once; later calls return at once.
+    bool EnsureSamples() const;
+    /// True while the clip still has to be rendered.
+    bool samplesPending() const { return static_cast<bool>(pending); }
+    /// A clip of a checked description whose samples are rendered on first use (`length` is exact now).
+    static std::shared_ptr<AudioClip> FromDescriptionDeferred(const std::string& jsonText, std::string& error);
 
     /// The catalogue loader of kind "sound": the entry's "file" is a .json description, a .wav or an .ogg.
     static AssetPtr Load(const AssetSource& source, std::string& error);
@@ -49,6 +58,10 @@ public:
 
     /// Reads an Ogg Vorbis file's length (seconds) from its headers and last page; false when it is not one.
     static bool OggLength(const std::uint8_t* data, std::size_t size, double& seconds);
+
+private:
+    /// The description still to render (null once rendered).
+    mutable std::shared_ptr<const std::string> pending;
 };
 
 } // namespace eng

@@ -76,6 +76,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
         return cache->chunk;
     auto cache = std::make_unique<SdlClipCache>();
     cache->opening = opening;
+    clip.EnsureSamples(); // a described clip is rendered on its first play
     if (!clip.encoded.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(clip.encoded.data(), static_cast<int>(clip.encoded.size()));
         cache->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;

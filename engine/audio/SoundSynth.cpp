@@ -344,17 +344,25 @@ double SoundSynth::NoteFrequency(const std::string& name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-bool SoundSynth::Render(const Json& description, int sampleRate, std::vector<std::int16_t>& stereo,
-                        std::string& error) {
+namespace {
+
+/// A description read and checked, ready to render.
+struct Plan {
+    std::vector<Layer> layers;
+    double duration = 0.0;
+    double volume = 1.0;
+    std::size_t frames = 0;
+};
+
+bool ReadPlan(const Json& description, int sampleRate, Plan& plan, std::string& error) {
     Reader r;
-    stereo.clear();
     if (!description.is_object()) {
         error = "a sound description must be a JSON object";
         return false;
     }
     double duration = 0.0;
     double volume = 1.0;
-    if (!r.Number(description, "duration", "sound", 0.001, kMaxDuration, duration) ||
+    if (!r.Number(description, "duration", "sound", 0.001, SoundSynth::kMaxDuration, duration) ||
         !r.Number(description, "volume", "sound", 0.0, 1.0, volume)) {
         error = r.error;
         return false;
@@ -381,12 +389,38 @@ bool SoundSynth::Render(const Json& description, int sampleRate, std::vector<std
     // An explicit duration cuts or pads the sound exactly (music loops need their exact length).
     if (duration <= 0.0)
         duration = end;
-    if (duration <= 0.0 || duration > kMaxDuration) {
+    if (duration <= 0.0 || duration > SoundSynth::kMaxDuration) {
         error = "sound: the layers give no length, or one over 120 seconds";
         return false;
     }
 
-    const std::size_t frames = static_cast<std::size_t>(std::llround(duration * sampleRate));
+    plan.layers = std::move(layers);
+    plan.duration = duration;
+    plan.volume = volume;
+    plan.frames = static_cast<std::size_t>(std::llround(duration * sampleRate));
+    return true;
+}
+
+} // namespace
+
+bool SoundSynth::Measure(const Json& description, int sampleRate, std::size_t& frames, std::string& error) {
+    Plan plan;
+    frames = 0;
+    if (!ReadPlan(description, sampleRate, plan, error))
+        return false;
+    frames = plan.frames;
+    return true;
+}
+
+bool SoundSynth::Render(const Json& description, int sampleRate, std::vector<std::int16_t>& stereo,
+                        std::string& error) {
+    stereo.clear();
+    Plan plan;
+    if (!ReadPlan(description, sampleRate, plan, error))
+        return false;
+    const std::size_t frames = plan.frames;
+    const double volume = plan.volume;
+    std::vector<Layer>& layers = plan.layers;
     std::vector<float> left(frames, 0.0f);
     std::vector<float> right(frames, 0.0f);
     for (std::size_t i = 0; i < layers.size(); ++i)

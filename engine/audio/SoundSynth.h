@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ public:
     /// Fills `stereo` (interleaved left, right) at `sampleRate`. False with the field and reason in `error`.
     static bool Render(const nlohmann::ordered_json& description, int sampleRate,
                        std::vector<std::int16_t>& stereo, std::string& error);
+
+    /// Reads and checks a description as Render does, without rendering: the sound's length in frames
+    /// (the number of left/right pairs Render would give). False with the reason in `error`.
+    static bool Measure(const nlohmann::ordered_json& description, int sampleRate, std::size_t& frames,
+                        std::string& error);
 
     /// A note name ("A4", "C#5", "Eb3") as a frequency in Hz; 0 when it is not a note.
     static double NoteFrequency(const std::string& name);

@@ -91,6 +91,10 @@ TEST(SoundSynth, BadDescriptionsSayWhereAndWhy) {
         std::string error;
         EXPECT_FALSE(AudioClip::FromDescription(json, error)) << json;
         EXPECT_NE(error.find(expected), std::string::npos) << json << " -> " << error;
+        // A clip whose rendering waits for its first play is refused at load just the same.
+        std::string deferredError;
+        EXPECT_FALSE(AudioClip::FromDescriptionDeferred(json, deferredError)) << json;
+        EXPECT_EQ(deferredError, error) << json;
     }
 }
 

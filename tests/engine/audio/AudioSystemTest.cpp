@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSystem.h"
+#include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -248,8 +249,21 @@ TEST(AudioContent, EngineClipsLoadFromTheCatalogue) {
         auto clip = Assets::LoadSync<AudioClip>(id);
         ASSERT_TRUE(clip) << id;
         EXPECT_GT(clip->length, 0.05) << id;
+        // Loading checks the description and knows the length; the samples are made on first use, and
+        // are exactly those of rendering the file at once.
+        EXPECT_TRUE(clip->samplesPending()) << id;
+        EXPECT_TRUE(clip->samples.empty()) << id;
+        ASSERT_TRUE(clip->EnsureSamples()) << id;
+        EXPECT_FALSE(clip->samplesPending()) << id;
         EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(std::llround(clip->length * 44100)) * 2)
             << id;
+        AssetSource source;
+        ASSERT_TRUE(Assets::Describe(id, source)) << id;
+        std::string why;
+        auto eager = AudioClip::LoadFile(source.file, why);
+        ASSERT_TRUE(eager) << why;
+        EXPECT_EQ(clip->samples, eager->samples) << id;
+        EXPECT_EQ(clip->length, eager->length) << id;
     }
     EXPECT_NEAR(Assets::LoadSync<AudioClip>("EngineTestJingle")->length, 2.0, 1e-6);
     // The facade finds catalogue sounds by address.
