@@ -13,8 +13,11 @@ namespace eng {
 
 namespace {
 
-/// A copy larger than this is drawn directly: baking it would cost more than it saves.
+/// A turned copy larger than this is drawn directly: baking it would cost more than it saves.
 constexpr long long kMaxBakedPixels = 1024 * 1024;
+/// Unturned copies may cover a whole phone screen (1440 x 3200): a stretched full-screen backdrop is baked
+/// once and then copied, instead of being scaled and blended by the renderer every frame.
+constexpr long long kMaxBakedAlignedPixels = 1440LL * 3200LL;
 /// Memory bound for all copies together (4 bytes each).
 constexpr std::size_t kMaxTotalPixels = 24u * 1024u * 1024u;
 /// Edges are matched to 1/16 of a pixel.
@@ -281,7 +284,8 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
         const int w = ix1 - ix0, h = iy1 - iy0;
         if (w <= 0 || h <= 0)
             return true;
-        if (static_cast<long long>(w) * h > kMaxBakedPixels)
+        const bool unturned = std::fabs(ex.y) < 1e-3f && std::fabs(ey.x) < 1e-3f;
+        if (static_cast<long long>(w) * h > (unturned ? kMaxBakedAlignedPixels : kMaxBakedPixels))
             return false;
         if (totalPixels + static_cast<std::size_t>(w) * h > kMaxTotalPixels)
             return false;
@@ -298,6 +302,7 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
         std::vector<std::uint32_t> out(static_cast<size_t>(w) * h, 0u);
         Bake(texture, src, ex, ey, ix0, iy0, w, h, aligned, nearest, c, uniform, white, out);
         Entry entry;
+        entry.opaque = std::all_of(out.begin(), out.end(), [](std::uint32_t p) { return (p >> 24) == 0xFFu; });
         entry.baked = std::make_shared<Texture>(w, h, std::move(out));
         entry.baked->filterMode = FilterMode::Point;
         entry.offsetX = ix0;
@@ -313,7 +318,8 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
         return false;
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(blendMode));
+    const bool copy = e.opaque && blendMode == SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(blendMode));
     SDL_Rect dst{ox + e.offsetX, oy + e.offsetY, e.baked->width(), e.baked->height()};
     SDL_RenderCopy(device.sdl(), t, nullptr, &dst);
     return true;

@@ -60,6 +60,9 @@ private:
         int offsetX = 0;
         int offsetY = 0;
         long long lastFrame = 0;
+        /// Every pixel of the copy is opaque: blended over the target it replaces it, so it is copied
+        /// without blending (the renderer's fastest path; a full-screen backdrop costs a copy, not a blend).
+        bool opaque = false;
     };
     /// The last miss of one picture (texture and source rectangle).
     struct Miss {

@@ -359,4 +359,25 @@ TEST_F(LayoutAdditionsTest, AQuadThatChangesEveryFrameIsNotBakedEveryFrame) {
     EXPECT_EQ(cache->bakes(), rest);
 }
 
+TEST_F(LayoutAdditionsTest, AFullScreenStretchedBackdropIsBakedOnceAndCopied) {
+    Make(1080, 2340, true);
+    auto* image = MakeStretched("Sky", canvas)->AddComponent<Image>();
+    // A small opaque picture stretched over a tall phone screen (2.5 million pixels).
+    std::vector<std::uint32_t> px(16 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 16; ++x)
+            px[size_t(y) * 16 + x] = 0xFF000000u | static_cast<std::uint32_t>(y * 4);
+    image->sprite = std::make_shared<Sprite>(std::make_shared<Texture>(16, 64, std::move(px)), PixelRect{0, 0, 16, 64});
+    h->Step(3);
+    QuadCache* cache = RenderModuleDevice()->quadCache();
+    ASSERT_NE(cache, nullptr);
+    const std::size_t bakes = cache->bakes(), direct = cache->directDraws();
+    h->Step(3);
+    EXPECT_EQ(cache->bakes(), bakes) << "kept";
+    EXPECT_EQ(cache->directDraws(), direct) << "copied, not scaled by the renderer";
+    EXPECT_GE(cache->pixels(), 1080u * 2340u);
+    EXPECT_NEAR(static_cast<int>(Pixel(540, 2339) & 0xFF), 0, 3) << "the picture's top row at the top";
+    EXPECT_NEAR(static_cast<int>(Pixel(540, 0) & 0xFF), 252, 3);
+}
+
 } // namespace
