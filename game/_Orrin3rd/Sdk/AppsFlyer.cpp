@@ -76,6 +76,10 @@ void AppsFlyer::startSDK() {
 void AppsFlyer::logAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
                              double revenue, const std::string& currency,
                              const std::map<std::string, std::string>& additionalParameters) {
+    {
+        std::lock_guard lock(State().mutex);
+        State().calls.revenues.push_back(monetizationNetwork + " " + currency + " " + Sdk::Json(revenue).dump());
+    }
     Sdk::Json values = Sdk::Json::object();
     for (const auto& [k, v] : additionalParameters)
         values[k] = v;
@@ -86,6 +90,7 @@ void AppsFlyer::logAdRevenue(const std::string& monetizationNetwork, const std::
                                               {"revenue", revenue},
                                               {"currency", currency},
                                               {"parameters", values}});
+    RunEvents::Post("attribution_event", {{"name", "ad_revenue"}});
 }
 
 void AppsFlyer::sendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues) {
@@ -163,27 +168,6 @@ AppsFlyer::Calls AppsFlyer::GetCalls() {
 void AppsFlyerAdRevenue::start() {
     std::lock_guard lock(State().mutex);
     ++State().calls.revenueStarts;
-}
-
-void AppsFlyerAdRevenue::logAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork,
-                                      double revenue, const std::string& currency,
-                                      const std::map<std::string, std::string>& additionalParameters) {
-    {
-        std::lock_guard lock(State().mutex);
-        State().calls.revenues.push_back(monetizationNetwork + " " + currency + " " + Sdk::Json(revenue).dump());
-    }
-    Sdk::Json values = Sdk::Json::object();
-    for (const auto& [k, v] : additionalParameters)
-        values[k] = v;
-    Sdk::AppendJsonLine("attribution.jsonl",
-                        {{"time", Sdk::NowText()},
-                         {"name", "ad_revenue"},
-                         {"parameters", values},
-                         {"network", monetizationNetwork},
-                         {"mediation", mediationNetwork == MediationNetwork::ApplovinMax ? "ApplovinMax" : "GoogleAdMob"},
-                         {"revenue", revenue},
-                         {"currency", currency}});
-    RunEvents::Post("attribution_event", {{"name", "ad_revenue"}});
 }
 
 void AppsFlyer::Reset() {

@@ -65,15 +65,8 @@ public:
     static void Reset();
 };
 
-/// Mediation services the revenue module knows.
-enum class MediationNetwork { ApplovinMax, GoogleAdMob };
-
-/// The desktop stand-in of the attribution service's advertisement-revenue module: `logAdRevenue` writes
-/// {"time", "name": "ad_revenue", "parameters", "network", "mediation", "revenue", "currency"} to
-/// "attribution.jsonl" and posts "attribution_event" (`name` "ad_revenue") to the headless event log.
+/// The attribution service's advertisement-revenue module; its reports go through AppsFlyer::logAdRevenue.
 class AppsFlyerAdRevenue {
 public:
     static void start();
-    static void logAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork, double revenue,
-                             const std::string& currency, const std::map<std::string, std::string>& additionalParameters);
 };

@@ -85,7 +85,7 @@ TEST_F(Attribution, DeviceIdStaysAndRevenueReachesTheFile) {
     EXPECT_EQ(id.rfind("desktop-", 0), 0u);
     EXPECT_EQ(AppsFlyer::getAppsFlyerId(), id);
     AppsFlyerAdRevenue::start();
-    AppsFlyerAdRevenue::logAdRevenue("AppLovin", MediationNetwork::ApplovinMax, 0.0125, "USD", {{"placement", "BtnClaim_PopupWin"}});
+    AppsFlyer::logAdRevenue("AppLovin", "applovin_max", 0.0125, "USD", {{"placement", "BtnClaim_PopupWin"}});
     EXPECT_EQ(AppsFlyer::GetCalls().revenues, std::vector<std::string>{"AppLovin USD 0.0125"});
     std::ifstream in(Sdk::ServicesFolder() / "attribution.jsonl");
     std::string line;
