@@ -52,6 +52,8 @@ std::string AppUsage() {
            "                       'park' holds it just above the balloon.\n"
            "  --safe-area L,T,R,B  Simulate a screen with insets of L, T, R, B pixels (a notch, a home bar).\n"
            "  --offline            Act as if the network were unreachable.\n"
+           "  --ads on|off         Advertisements from the stand-in networks (default: on in a window, off\n"
+           "                       headless); services/ads-sdk.json of the data folder sets fill and timing.\n"
            "  --opened-from-notification DATA\n"
            "                       Start as if opened from a local notification carrying DATA (its text\n"
            "                       index, such as 3; default: $BG_OPENED_FROM_NOTIFICATION).\n"
@@ -189,6 +191,15 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
             }
         } else if (name == "--offline") {
             ok = flag(out.offline);
+        } else if (name == "--ads") {
+            std::string v;
+            ok = text(v, "on or off");
+            if (ok && v != "on" && v != "off") {
+                error = "--ads: '" + v + "' is not on or off";
+                ok = false;
+            }
+            if (ok)
+                out.ads = v == "on";
         } else if (name == "--opened-from-notification") {
             std::string data;
             ok = text(data, "the notification's data");

@@ -36,6 +36,8 @@ struct AppOptions {
     std::string safeArea;
     /// Report the network as unreachable.
     bool offline = false;
+    /// Advertisements on (the stand-in networks serve them); headless runs have them off unless asked.
+    std::optional<bool> ads;
     /// The data of the local notification the game is opened from (unset: opened normally, unless
     /// BG_OPENED_FROM_NOTIFICATION says otherwise).
     std::optional<std::string> openedFromNotification;

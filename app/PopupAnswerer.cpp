@@ -1,5 +1,8 @@
 #include "app/PopupAnswerer.h"
 
+#include "game/_Orrin3rd/Ads/AdsManager.h"
+#include "game/_Orrin3rd/Sdk/AdNetworks.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -134,6 +137,21 @@ bool PopupAnswerer::TapButton(const std::string& scene, const std::string& butto
 }
 
 void PopupAnswerer::Think() {
+    // An advertisement covers the game: close it once its close button shows, as a player does.
+    if (AdNetworks::Screen().fullScreen) {
+        if (AdNetworks::Screen().fullScreen->closeVisible)
+            AdNetworks::CloseFullScreen();
+        return;
+    }
+    if (AdsManager* ads = AdsManager::Instance(); ads && ads->IsIntersFakeShowing()) {
+        if (ads->IsIntersFakeCloseVisible())
+            ads->CloseIntersFake_OnClick();
+        return;
+    }
+    if (AdNetworks::Screen().consentForm || AdNetworks::Screen().privacyForm) {
+        AdNetworks::AnswerConsentForm();
+        return;
+    }
     eng::Navigator* navigator = eng::Navigator::Instance();
     if (!navigator || navigator->PopupStack().empty() || navigator->IsBusy() || decision.empty())
         return;

@@ -22,7 +22,9 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
 #include "game/Scripts/UI/SceneManager.h"
+#include "game/_Orrin3rd/Ads/AdsManager.h"
 #include "game/_Orrin3rd/Bootstrapper3rd.h"
+#include "game/_Orrin3rd/Sdk/AdNetworks.h"
 #include "game/_Orrin3rd/Sdk/AndroidNotificationCenter.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
@@ -167,6 +169,14 @@ int main(int argc, char** argv) {
     // home screen; --level goes straight into that level instead.
     if (!options.levelId.empty())
         SceneManager::firstScreenOverride = std::string();
+    // Advertisements: on in a window, off headless unless --ads asks (other tools keep their timing).
+    AdsManager::runSwitch = options.ads.value_or(!options.headless);
+    if (options.headless && *AdsManager::runSwitch) {
+        // No player to press a close button headless: a panel closes when its countdown ends.
+        AdNetworks::Settings settings = AdNetworks::Get();
+        settings.max.autoClose = settings.google.autoClose = true;
+        AdNetworks::SetSettings(settings);
+    }
     GameRun run(options);
     engine.world().LoadScene(kFirstScene);
     run.Start(engine);

@@ -114,6 +114,10 @@ AdsManager* AdsManager::Instance() {
 void AdsManager::Awake() {
     if (!published)
         published = this;
+    if (runSwitch && *runSwitch)
+        EnableAll();
+    else if (runSwitch)
+        enabledAds = enabledAOA = false;
 }
 
 void AdsManager::Start() {

@@ -177,6 +177,8 @@ public:
     /// Turns the facade on for a run (headless --ads, the windowed game): `enabledAds`, `enabledAOA`,
     /// every format, the Google backfill and the fallback panel.
     void EnableAll();
+    /// What the command line asked for the run (unset: the scene's switches); applied when a facade wakes.
+    static inline std::optional<bool> runSwitch;
 
     struct Script {
         /// Frames an advertisement stays on screen before it closes (0: it closes in the request's call).

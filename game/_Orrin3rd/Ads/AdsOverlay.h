@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace eng {
+class Painter;
+}
+
+/// Draws what the stand-in advertisement networks have on screen, over everything else: the full-screen
+/// panel with its countdown and close button, the fallback panel, the banner strip, the taller collapsible
+/// strip, the 300 x 250 medium rectangle, native cards and the consent and privacy-options dialogs. A press
+/// on a close button or a dialog button does what the player's press does.
+class AdsOverlay : public eng::Component {
+public:
+    AdsOverlay();
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    /// Rectangles in painter pixels (origin top-left) for a target of `w` x `h` pixels (tests, hit tests).
+    struct Layout {
+        float x, y, w, h;
+        bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    };
+    static Layout CloseButton(int w, int h);
+    static Layout DialogButton(int w, int h);
+    static void Draw(eng::Painter& painter);
+
+private:
+    int overlay = 0;
+};
