@@ -44,6 +44,16 @@ std::uint64_t ReadLE(const std::uint8_t* p, int bytes) {
     return v;
 }
 
+bool ParseDescription(const std::string& text, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+    } catch (const Json::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -69,12 +79,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<std::int16_t> ster
 
 std::shared_ptr<AudioClip> AudioClip::FromDescription(const std::string& jsonText, std::string& error) {
     Json description;
-    try {
-        description = Json::parse(jsonText);
-    } catch (const Json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
+    if (!ParseDescription(jsonText, description, error))
         return nullptr;
-    }
     std::vector<std::int16_t> stereo;
     if (!SoundSynth::Render(description, kSampleRate, stereo, error))
         return nullptr;
@@ -83,12 +89,8 @@ std::shared_ptr<AudioClip> AudioClip::FromDescription(const std::string& jsonTex
 
 std::shared_ptr<AudioClip> AudioClip::FromDescriptionDeferred(const std::string& jsonText, std::string& error) {
     Json description;
-    try {
-        description = Json::parse(jsonText);
-    } catch (const Json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
+    if (!ParseDescription(jsonText, description, error))
         return nullptr;
-    }
     std::size_t frames = 0;
     if (!SoundSynth::Measure(description, kSampleRate, frames, error))
         return nullptr;

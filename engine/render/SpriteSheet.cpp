@@ -150,9 +150,33 @@ struct PendingSprite {
     Vec2 pivot{0.5f, 0.5f};
     float ppu = 100.0f;
     SpriteBorder border;
-    std::vector<std::uint32_t> pixels;
+    /// The layers, drawn when the sheet's pixels are first needed.
+    std::vector<Shape> shapes;
     PixelRect placed;
 };
+
+/// Rasterises every sprite and lays it into the atlas. Each sprite's padding repeats its edge pixels, so
+/// bilinear sampling at the edge of a stretched sprite (a backdrop filling a stage) never fades into the
+/// transparent gap: stacked stages stay seamless.
+std::vector<std::uint32_t> BuildAtlas(const std::vector<PendingSprite>& pending, int padding, int texW,
+                                      int texH) {
+    std::vector<std::uint32_t> atlas(static_cast<size_t>(texW) * texH, 0u);
+    for (const auto& ps : pending) {
+        Rasterizer raster(ps.w, ps.h);
+        for (const Shape& shape : ps.shapes)
+            raster.Draw(shape);
+        const std::vector<std::uint32_t> pixels = raster.ToARGB();
+        for (int y = -padding; y < ps.h + padding; ++y)
+            for (int x = -padding; x < ps.w + padding; ++x) {
+                int ax = ps.placed.x + x, ay = ps.placed.y + y;
+                if (ax < 0 || ay < 0 || ax >= texW || ay >= texH)
+                    continue;
+                int sx = std::clamp(x, 0, ps.w - 1), sy = std::clamp(y, 0, ps.h - 1);
+                atlas[static_cast<size_t>(ay) * texW + ax] = pixels[static_cast<size_t>(sy) * ps.w + sx];
+            }
+    }
+    return atlas;
+}
 
 /// Shelf packing, tallest first: fine for the few dozen sprites of a sheet.
 bool Pack(std::vector<PendingSprite>& sprites, int padding, int& outW, int& outH) {
@@ -476,7 +500,6 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
         }
         if (desc.contains("border") && !ReadBorder(desc["border"], ps.border))
             Log::Error(where + ": \"border\" must be [left, bottom, right, top] in pixels; ignored");
-        Rasterizer raster(ps.w, ps.h);
         const Json layers = desc.value("layers", Json::array());
         if (!layers.is_array())
             Log::Error(where + ": \"layers\" must be a list; the sprite is left empty");
@@ -488,9 +511,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
                     Log::Error(where + ", layers[" + std::to_string(i) + "]: " + why + "; layer skipped");
                     continue;
                 }
-                raster.Draw(shape);
+                ps.shapes.push_back(std::move(shape));
             }
-        ps.pixels = raster.ToARGB();
         pending.push_back(std::move(ps));
     }
     if (pending.empty()) {
@@ -502,24 +524,13 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
         error = "the sprites do not fit in one " + std::to_string(kMaxSheetSide) + "-pixel texture";
         return nullptr;
     }
-    std::vector<std::uint32_t> atlas(static_cast<size_t>(texW) * texH, 0u);
-    for (auto& ps : pending) {
-        // Each sprite's padding repeats its edge pixels, so bilinear sampling at the edge of a stretched
-        // sprite (a backdrop filling a stage) never fades into the transparent gap: stacked stages stay
-        // seamless.
-        for (int y = -padding; y < ps.h + padding; ++y)
-            for (int x = -padding; x < ps.w + padding; ++x) {
-                int ax = ps.placed.x + x, ay = ps.placed.y + y;
-                if (ax < 0 || ay < 0 || ax >= texW || ay >= texH)
-                    continue;
-                int sx = std::clamp(x, 0, ps.w - 1), sy = std::clamp(y, 0, ps.h - 1);
-                atlas[static_cast<size_t>(ay) * texW + ax] = ps.pixels[static_cast<size_t>(sy) * ps.w + sx];
-            }
-    }
     auto sheet = std::make_shared<SpriteSheet>();
-    sheet->texture = std::make_shared<Texture>(texW, texH, std::move(atlas));
+    // The sprites are placed, sized and pivoted now; their pixels wait for the sheet's first draw.
+    auto shared = std::make_shared<const std::vector<PendingSprite>>(std::move(pending));
+    sheet->texture = std::make_shared<Texture>(
+        texW, texH, [shared, padding, texW, texH] { return BuildAtlas(*shared, padding, texW, texH); });
     sheet->texture->filterMode = filter;
-    for (auto& ps : pending) {
+    for (const auto& ps : *shared) {
         auto sprite = std::make_shared<Sprite>(sheet->texture, ps.placed, ps.pivot, ps.ppu, ps.border);
         sprite->name = ps.name;
         sheet->Add(std::move(sprite));

@@ -17,8 +17,9 @@ struct Shape;
 using Json = nlohmann::ordered_json;
 
 /// Named sprites that share one texture. Kind "spritesheet": the file is a sprite description (JSON, see
-/// docs/content-formats.md, "Sprites"); every sprite is rasterised once, at load, and packed into the
-/// sheet's texture. "Sheet[name]" addresses one sprite.
+/// docs/content-formats.md, "Sprites"); the description is read and the sprites placed at load, and every
+/// sprite is rasterised once, when the sheet's texture is first drawn or read, into the sheet's texture.
+/// "Sheet[name]" addresses one sprite.
 class SpriteSheet : public Asset {
 public:
     TexturePtr texture;

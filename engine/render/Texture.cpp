@@ -34,6 +34,23 @@ Texture::Texture(int width, int height, std::vector<std::uint32_t> argbPixels)
 Texture::Texture(int width, int height)
     : w(width > 0 ? width : 0), h(height > 0 ? height : 0), textureSerial(nextTextureSerial++) {}
 
+Texture::Texture(int width, int height, std::function<std::vector<std::uint32_t>()> makePixels)
+    : w(width > 0 ? width : 0), h(height > 0 ? height : 0), pendingPixels(std::move(makePixels)),
+      textureSerial(nextTextureSerial++) {
+    if (!pendingPixels)
+        data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+}
+
+void Texture::EnsurePixels() const {
+    if (!pendingPixels)
+        return;
+    auto make = std::move(pendingPixels);
+    pendingPixels = nullptr;
+    data = make();
+    // A short buffer would make the upload read past its end: pad with transparent pixels.
+    data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+}
+
 Texture::~Texture() {
     ReleaseDeviceCopy();
 }
@@ -48,12 +65,14 @@ void Texture::ReleaseDeviceCopy() const {
 }
 
 std::uint32_t Texture::GetPixel(int x, int y) const {
+    EnsurePixels();
     if (x < 0 || y < 0 || x >= w || y >= h || data.empty())
         return 0;
     return data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
 }
 
 void Texture::SetPixels(std::vector<std::uint32_t> argbPixels) {
+    pendingPixels = nullptr;
     data = std::move(argbPixels);
     data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
     dirty = true;
@@ -63,6 +82,7 @@ void Texture::SetPixels(std::vector<std::uint32_t> argbPixels) {
 SDL_Texture* Texture::Bind(RenderDevice& device) const {
     if (w == 0 || h == 0)
         return nullptr;
+    EnsurePixels();
     if (deviceTexture && deviceSerial == device.serial()) {
         if (dirty) {
             SDL_UpdateTexture(deviceTexture, nullptr, data.data(), w * 4);

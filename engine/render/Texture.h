@@ -3,6 +3,7 @@
 #include "engine/core/Asset.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,19 @@ enum class FilterMode { Point, Bilinear };
 class Texture : public Asset {
 public:
     Texture(int width, int height, std::vector<std::uint32_t> argbPixels);
+    /// A texture whose pixels are made by `makePixels` when first needed (drawn, read or saved); until then
+    /// it holds only its size.
+    Texture(int width, int height, std::function<std::vector<std::uint32_t>()> makePixels);
     ~Texture() override;
 
     int width() const { return w; }
     int height() const { return h; }
-    const std::vector<std::uint32_t>& pixels() const { return data; }
+    const std::vector<std::uint32_t>& pixels() const {
+        EnsurePixels();
+        return data;
+    }
+    /// True while the pixels are still to be made.
+    bool pixelsPending() const { return static_cast<bool>(pendingPixels); }
     /// The pixel at (x, y), y from the top; 0 outside the image.
     std::uint32_t GetPixel(int x, int y) const;
     /// Replaces the pixels (same size); the device copy is refreshed on the next draw.
@@ -49,9 +58,13 @@ protected:
     Texture(int width, int height);
     void ReleaseDeviceCopy() const;
 
+    /// Makes deferred pixels now (once).
+    void EnsurePixels() const;
+
     int w = 0;
     int h = 0;
-    std::vector<std::uint32_t> data;
+    mutable std::vector<std::uint32_t> data;
+    mutable std::function<std::vector<std::uint32_t>()> pendingPixels;
     mutable SDL_Texture* deviceTexture = nullptr;
     mutable std::uint64_t deviceSerial = 0;
     mutable bool dirty = true;

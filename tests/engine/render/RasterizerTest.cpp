@@ -165,11 +165,16 @@ TEST(SpriteSheet, DescriptionWithTemplatesPacksNamedSprites) {
     EXPECT_FLOAT_EQ(blue->size().x, 1.0f);
     EXPECT_EQ(red->pivot.y, 0.0f);
     EXPECT_FLOAT_EQ(sheet->Find("Bar")->border.left, 4.0f);
+    // Placing and sizing need no pixels: the sheet is rasterised only when its texture is first read.
+    EXPECT_TRUE(red->texture->pixelsPending());
     auto centre = [&](const SpritePtr& s) {
         return s->texture->GetPixel(s->rect.x + s->rect.w / 2, s->rect.y + s->rect.h / 2);
     };
     EXPECT_EQ(centre(red), 0xFFFF0000u);
     EXPECT_EQ(centre(blue), 0xFF0000FFu);
+    EXPECT_FALSE(red->texture->pixelsPending());
+    EXPECT_EQ(red->texture->pixels().size(),
+              static_cast<std::size_t>(red->texture->width()) * static_cast<std::size_t>(red->texture->height()));
     EXPECT_EQ(sheet->GetSubAsset("Missing"), nullptr);
     // Sprites never overlap in the packed texture.
     const PixelRect a = red->rect, b = blue->rect, c = sheet->Find("Bar")->rect;
