@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/RecordingHaptics.h"
 #include "engine/platform/RecordingSystemIntents.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Navigator.h"
@@ -118,6 +119,22 @@ TEST_F(PauseTest, SwitchesActAtOnceShowTheirBackdropAndPersist) {
     EXPECT_TRUE(Stack().empty());
     ASSERT_FALSE(ads->Calls().empty());
     EXPECT_EQ(ads->Calls().front(), "ShowInterstitial BtnClose_PopupSettings") << "the back key offers first";
+}
+
+TEST_F(PauseTest, TheVibrationSwitchPulsesWithTheSettingAsItWasBeforeThePress) {
+    auto haptics = std::make_unique<eng::RecordingHaptics>();
+    eng::RecordingHaptics* pulses = haptics.get();
+    eng::Platform::SetHaptics(std::move(haptics));
+    UserInfo::Instance().TurnOnVibrate(false);
+    PauseFromTheButton();
+    pulses->pulses.clear();
+    ASSERT_TRUE(Tap("PopupPause/toggleVibrate"));
+    EXPECT_TRUE(UserInfo::Instance().IsVibrateOn());
+    EXPECT_TRUE(pulses->pulses.empty()) << "switching vibration on gives no pulse";
+    ASSERT_TRUE(Tap("PopupPause/toggleSound"));
+    EXPECT_EQ(pulses->pulses, (std::vector<int>{150})) << "the next press gives a light one";
+    ASSERT_TRUE(Tap("PopupPause/toggleVibrate"));
+    EXPECT_EQ(pulses->pulses, (std::vector<int>{150, 150})) << "switching it off still pulses";
 }
 
 class NoInternetTest : public PopupTest {
