@@ -54,7 +54,8 @@ protected:
 
 TEST_F(SkeletonGraphicTest, SlotsDrawAtTheElementsPivotInCanvasUnitsAndReachTheScreen) {
     h->Step(1);
-    auto commands = CommandsOf(UISystem::BuildDrawLists(), holder);
+    const auto lists = UISystem::BuildDrawLists();
+    auto commands = CommandsOf(lists, holder);
     ASSERT_EQ(commands.size(), 2u) << "string and body";
     // The 540-pixel screen shows the 1080-unit canvas at half size; the element sits 200, 400 units off the
     // centre, so its pivot is at (270 + 100, 480 + 200) pixels. One skeleton unit is 100 canvas units.
@@ -80,7 +81,8 @@ TEST_F(SkeletonGraphicTest, AnimatesOnRealTimeWhileThePauseHoldsAndFadesWithItsG
     EXPECT_FLOAT_EQ(graphic->AnimationDuration("Open"), 0.5f);
     h->Step(20); // 0.31 s of real time: past the key at 0.25 s
     const SpritePtr dot = Assets::LoadSync<Sprite>("EngineTestSprites[Dot]");
-    auto commands = CommandsOf(UISystem::BuildDrawLists(), holder);
+    auto lists = UISystem::BuildDrawLists();
+    auto commands = CommandsOf(lists, holder);
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[1]->texture, dot) << "the attachment key swapped the picture on real time";
     const float alpha = commands[1]->color.a;
@@ -89,7 +91,8 @@ TEST_F(SkeletonGraphicTest, AnimatesOnRealTimeWhileThePauseHoldsAndFadesWithItsG
     holder->AddComponent<CanvasGroup>()->alpha = 0.5f;
     graphic->scaledTime = true;
     h->Step(5);
-    commands = CommandsOf(UISystem::BuildDrawLists(), holder);
+    lists = UISystem::BuildDrawLists();
+    commands = CommandsOf(lists, holder);
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_NEAR(commands[1]->color.a, alpha * 0.5f, 1e-4f) << "on game time it stands still; the group halves it";
     Time::SetTimeScale(1.0f);
