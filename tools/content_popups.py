@@ -8,6 +8,7 @@ a white gloss on top.
 
 The generated files are committed, so the game itself needs no build step for content."""
 
+import math
 import os
 import sys
 
@@ -27,6 +28,15 @@ def sp(name):
 
 def gloss(x, y, w, h, r):
     return {"shape": "rect", "rect": [x, y, w, h], "radius": r, "fill": "#FFFFFF45"}
+
+
+def arc(cx, cy, r, start, end, steps=12):
+    """Points of a circular arc, degrees counter-clockwise from the x axis."""
+    out = []
+    for i in range(steps + 1):
+        a = math.radians(start + (end - start) * i / steps)
+        out.append([round(cx + r * math.cos(a), 2), round(cy + r * math.sin(a), 2)])
+    return out
 
 
 def ribbon(tails, light, body, line, mark=None):
@@ -181,8 +191,8 @@ def sprites():
     s["WifiOff"] = {
         "size": [220, 200],
         "layers": [
-            {"shape": "line", "points": [[30, 120], [70, 150], [110, 162], [150, 150], [190, 120]], "width": 16, "color": "#2A5A8C"},
-            {"shape": "line", "points": [[60, 88], [110, 116], [160, 88]], "width": 16, "color": "#2A5A8C"},
+            {"shape": "line", "points": arc(110, 50, 100, 45, 135), "width": 16, "color": "#2A5A8C"},
+            {"shape": "line", "points": arc(110, 50, 62, 45, 135), "width": 16, "color": "#2A5A8C"},
             {"shape": "circle", "center": [110, 50], "radius": 16, "fill": "#2A5A8C"},
             {"shape": "line", "points": [[40, 30], [180, 180]], "width": 18, "color": "#E5482A"},
         ],
