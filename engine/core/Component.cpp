@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -23,6 +24,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::SetEnabled(bool value) {
+    ENG_CHECK_MAIN_THREAD("Component::SetEnabled");
     if (isEnabled == value)
         return;
     isEnabled = value;
@@ -31,6 +33,7 @@ void Component::SetEnabled(bool value) {
     World* world = World::Current();
     if (!world)
         return;
+    World::KeepAlive keep(world);
     if (value) {
         world->OnComponentEnabled(this);
     } else {
@@ -39,6 +42,7 @@ void Component::SetEnabled(bool value) {
 }
 
 CoroutineHandle Component::StartCoroutine(Routine routine) {
+    ENG_CHECK_MAIN_THREAD("Component::StartCoroutine", CoroutineHandle());
     return CoroutineScheduler::Get().Start(this, std::move(routine));
 }
 

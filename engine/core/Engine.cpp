@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -34,6 +35,8 @@ private:
 } // namespace
 
 Engine::Engine() : worldPtr(std::make_unique<World>()) {
+    // The thread that makes the engine runs its frames: the object model belongs to it.
+    checks::SetMainThread();
     previous = currentEngine;
     currentEngine = this;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -18,6 +19,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent, bool rect) {
+    ENG_CHECK_MAIN_THREAD("GameObject::Create", nullptr);
     World& world = World::Get();
     auto owned = std::unique_ptr<GameObject>(new GameObject(name));
     GameObject* go = owned.get();
@@ -103,11 +105,15 @@ RectTransform* GameObject::rectTransform() const {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component, bool runHooks) {
+    ENG_CHECK_MAIN_THREAD("GameObject::AddComponent", nullptr);
     Component* c = component.get();
     c->owner = this;
     componentList.push_back(std::move(component));
     if (runHooks && isActiveInHierarchy && !destroying) {
         World& world = World::Get();
+        // Awake or OnEnable may destroy the component or this object at once.
+        World::KeepAlive keep(&world);
+        Handle<Component> self(c);
         if (!c->awoken) {
             c->awoken = true;
             try {
@@ -118,16 +124,22 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, boo
                 Log::Exception("unknown exception", name + " Awake");
             }
         }
-        if (c->enabled() && isActiveInHierarchy && !c->destroyed)
+        if (self && c->enabled() && isActiveInHierarchy && !c->destroyed)
             world.OnComponentEnabled(c);
+        // Destroyed by its own hooks: nothing to hand back.
+        if (!self)
+            return nullptr;
     }
     return c;
 }
 
 void GameObject::SetActive(bool value) {
+    ENG_CHECK_MAIN_THREAD("GameObject::SetActive");
     if (isActiveSelf == value)
         return;
     isActiveSelf = value;
+    // The hooks may destroy this object or its parent at once while the walk goes on.
+    World::KeepAlive keep(World::Current());
     RefreshActiveInHierarchy();
 }
 
@@ -285,18 +297,22 @@ void GameObject::DestroyComponentNow(Component* c) {
 }
 
 void Destroy(GameObject* object) {
+    ENG_CHECK_MAIN_THREAD("Destroy");
     if (object)
         World::Get().MarkDestroy(object);
 }
 void Destroy(Component* component) {
+    ENG_CHECK_MAIN_THREAD("Destroy");
     if (component)
         World::Get().MarkDestroy(component);
 }
 void DestroyImmediate(GameObject* object) {
+    ENG_CHECK_MAIN_THREAD("DestroyImmediate");
     if (object)
         World::Get().DestroyNow(object);
 }
 void DestroyImmediate(Component* component) {
+    ENG_CHECK_MAIN_THREAD("DestroyImmediate");
     if (component)
         World::Get().DestroyNow(component);
 }

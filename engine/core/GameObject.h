@@ -49,9 +49,8 @@ public:
 
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        AttachComponent(std::move(owned));
-        return raw;
+        // Null when its own Awake or OnEnable destroyed it (or its object) at once.
+        return static_cast<T*>(AttachComponent(std::move(owned)));
     }
     /// Adds an already constructed component (used by the prefab loader); runs Awake/OnEnable when active.
     Component* AttachComponent(std::unique_ptr<Component> component, bool runHooks = true);

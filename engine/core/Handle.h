@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Checks.h"
 #include "engine/core/Object.h"
 
 #include <cstddef>
@@ -34,8 +35,18 @@ public:
         Object* o = Object::Resolve(slot, generation);
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// A null handle dereferenced fails a check (null comes back in release builds).
+    T* operator->() const {
+        T* target = Get();
+        ENG_CHECK(target, "a null handle dereferenced", "Handle::operator->", nullptr);
+        return target;
+    }
+    T& operator*() const {
+        T* target = Get();
+        if (!target) [[unlikely]]
+            checks::Fail("a null handle dereferenced", "Handle::operator*");
+        return *target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator!=(std::nullptr_t) const { return Get() != nullptr; }

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Log.h"
 
@@ -82,6 +83,9 @@ Scene* World::CreateScene(const std::string& name) {
 }
 
 Scene* World::LoadScene(const std::string& name, bool additive) {
+    ENG_CHECK_MAIN_THREAD("World::LoadScene", nullptr);
+    ENG_CHECK(!flushing || additive, "unloading the scenes from inside the destroy flush", "World::LoadScene",
+              nullptr);
     if (!additive) {
         std::vector<Scene*> old;
         for (auto& s : scenes)
@@ -113,6 +117,8 @@ Scene* World::LoadScene(const std::string& name, bool additive) {
 }
 
 void World::UnloadScene(Scene* scene) {
+    ENG_CHECK_MAIN_THREAD("World::UnloadScene");
+    ENG_CHECK(!flushing, "unloading a scene from inside the destroy flush", "World::UnloadScene");
     if (!scene || scene->persistent)
         return;
     DestroyRoots(scene);
@@ -170,6 +176,7 @@ GameObject* World::Find(const std::string& path) const {
 void World::WakeTree(GameObject* root) {
     if (!root)
         return;
+    KeepAlive keep(this);
     Handle<GameObject> self(root);
     if (!root->isActiveInHierarchy || root->destroying)
         return;
@@ -341,6 +348,13 @@ void World::MarkDestroy(Component* component) {
 }
 
 void World::FlushDestroyed() {
+    // A destroy hook's own flush would walk the lists this one is walking.
+    ENG_CHECK(!flushing, "a destroy flush started from inside the destroy flush", "World::FlushDestroyed");
+    flushing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{flushing};
     // Destroy hooks may mark more; keep going until nothing is left.
     for (int guard = 0; guard < 64 && (!destroyObjects.empty() || !destroyComponents.empty()); ++guard) {
         auto comps = std::move(destroyComponents);
@@ -416,6 +430,17 @@ World::DestroyScope::~DestroyScope() {
     if (--world.destroyDepth > 0 || world.frameRunning)
         return;
     world.FreeGraveyard();
+}
+
+World::KeepAlive::KeepAlive(World* w) : world(w) {
+    if (world)
+        ++world->destroyDepth;
+}
+
+World::KeepAlive::~KeepAlive() {
+    if (!world || --world->destroyDepth > 0 || world->frameRunning)
+        return;
+    world->FreeGraveyard();
 }
 
 void World::FreeGraveyard() {
@@ -495,6 +520,7 @@ void World::DestroyRoots(Scene* scene) {
 }
 
 void World::ApplicationPause(bool paused) {
+    KeepAlive keep(this);
     auto all = FindObjectsOfType<Component>(false);
     std::vector<Handle<Component>> handles(all.begin(), all.end());
     for (auto& h : handles)
@@ -503,6 +529,7 @@ void World::ApplicationPause(bool paused) {
 }
 
 void World::ApplicationQuit() {
+    KeepAlive keep(this);
     auto all = FindObjectsOfType<Component>(false);
     std::vector<Handle<Component>> handles(all.begin(), all.end());
     for (auto& h : handles)
@@ -511,6 +538,7 @@ void World::ApplicationQuit() {
 }
 
 void World::Clear() {
+    ENG_CHECK(!flushing, "clearing the world from inside the destroy flush", "World::Clear");
     for (auto& s : scenes)
         DestroyRoots(s.get());
     destroyObjects.clear();

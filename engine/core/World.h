@@ -90,6 +90,21 @@ public:
     /// object at once never runs on freed memory.
     void SetFrameRunning(bool running);
     bool FrameRunning() const { return frameRunning; }
+
+    /// Held by every call that runs hooks (AddComponent, SetActive, SetEnabled, instantiation, application
+    /// events): objects destroyed at once meanwhile keep their memory until the outermost such call, or
+    /// destroy, has returned, outside a frame as inside one (where the frame's end frees them). So a hook
+    /// that destroys its own object never leaves its caller walking freed memory. A null world holds nothing.
+    class KeepAlive {
+    public:
+        explicit KeepAlive(World* w);
+        ~KeepAlive();
+        KeepAlive(const KeepAlive&) = delete;
+        KeepAlive& operator=(const KeepAlive&) = delete;
+
+    private:
+        World* world;
+    };
     void SetCurrentFrame(long long f) { frame = f; }
 
     /// Called for every component that stops being active and enabled, and before it is destroyed
@@ -132,6 +147,8 @@ private:
     void FreeGraveyard();
     int destroyDepth = 0;
     bool frameRunning = false;
+    /// The destroy flush is under way.
+    bool flushing = false;
     std::vector<std::unique_ptr<Object>> graveyard;
     std::vector<Handle<GameObject>> destroyObjects;
     std::vector<Handle<Component>> destroyComponents;

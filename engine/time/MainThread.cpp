@@ -1,5 +1,6 @@
 #include "engine/time/MainThread.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Log.h"
 
 #include <mutex>
@@ -42,6 +43,7 @@ void MainThread::MarkMainThread() {
     Queue& q = Q();
     std::lock_guard lock(q.mutex);
     q.mainId = std::this_thread::get_id();
+    checks::SetMainThread();
 }
 
 void MainThread::Drain() {

@@ -266,3 +266,134 @@ TEST_F(Lifecycle, HandlesReadNullOnceTheirSlotIsReused) {
 }
 
 } // namespace
+
+// --- objects destroyed by their own hooks outside a frame ----------------------------------------------
+
+// Destroys something at once from one of its hooks, then goes on using its own members, as a hook that
+// tidies up after itself would. Start-up code and pumped window events run outside a frame, so nothing but
+// the call that ran the hook keeps the memory alive.
+class SelfDestroyer : public Component {
+public:
+    enum class When { Awake, OnEnable, OnDisable, Pause };
+    enum class What { Object, Itself, Parent };
+    static inline When when = When::Awake;
+    static inline What what = What::Object;
+    std::string note = "still here";
+
+    void Awake() override { Maybe(When::Awake); }
+    void OnEnable() override { Maybe(When::OnEnable); }
+    void OnDisable() override { Maybe(When::OnDisable); }
+    void OnApplicationPause(bool) override { Maybe(When::Pause); }
+
+private:
+    void Maybe(When hook) {
+        if (hook != when || fired)
+            return;
+        fired = true;
+        if (what == What::Object)
+            DestroyImmediate(gameObject());
+        else if (what == What::Itself)
+            DestroyImmediate(this);
+        else
+            DestroyImmediate(gameObject()->parentObject());
+        Trace().push_back("after destroy: " + note);
+    }
+    bool fired = false;
+};
+const bool selfDestroyerRegistered = RegisterComponent<SelfDestroyer>("SelfDestroyer").Done();
+
+TEST_F(Lifecycle, AHookThatDestroysItsObjectOutsideAFrameLeavesItsCallerOnLiveMemory) {
+    using When = SelfDestroyer::When;
+    using What = SelfDestroyer::What;
+    enum class Call { AddComponent, FirstActivation, Activation, Deactivation, Enable, Instantiate, Pause };
+    struct Case {
+        const char* name;
+        Call call;
+        When when;
+        What what;
+    };
+    const Case cases[] = {
+        {"Awake from AddComponent destroys its object", Call::AddComponent, When::Awake, What::Object},
+        {"Awake from AddComponent destroys its component", Call::AddComponent, When::Awake, What::Itself},
+        {"OnEnable from AddComponent destroys its object", Call::AddComponent, When::OnEnable, What::Object},
+        {"Awake from the first SetActive(true)", Call::FirstActivation, When::Awake, What::Object},
+        {"OnEnable from SetActive(true) destroys the parent being activated", Call::Activation,
+         When::OnEnable, What::Parent},
+        {"OnDisable from SetActive(false)", Call::Deactivation, When::OnDisable, What::Object},
+        {"OnEnable from SetEnabled(true)", Call::Enable, When::OnEnable, What::Object},
+        {"Awake during Instantiate destroys the root", Call::Instantiate, When::Awake, What::Object},
+        {"OnApplicationPause from a window event", Call::Pause, When::Pause, What::Object},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(World::Get().FrameRunning());
+        SelfDestroyer::when = c.when;
+        SelfDestroyer::what = c.what;
+        Handle<GameObject> gone;
+        Handle<GameObject> root = GameObject::Create("Root");
+        GameObject* holder = GameObject::Create("Holder", root->transform());
+        gone = c.what == What::Parent ? root.Get() : holder;
+        Handle<Component> destroyer;
+        switch (c.call) {
+        case Call::AddComponent: {
+            SelfDestroyer* added = holder->AddComponent<SelfDestroyer>();
+            EXPECT_EQ(added, nullptr) << "nothing destroyed is handed back";
+            if (c.what == What::Itself)
+                gone = nullptr;
+            break;
+        }
+        case Call::FirstActivation:
+        case Call::Activation: {
+            root->SetActive(false);
+            destroyer = holder->AddComponent<SelfDestroyer>();
+            holder->AddComponent<Probe>("sibling");
+            if (c.call == Call::Activation) {
+                // Woken once already (with the hook quiet); the next activation runs OnEnable only.
+                SelfDestroyer::when = When::Pause;
+                root->SetActive(true);
+                root->SetActive(false);
+                SelfDestroyer::when = c.when;
+                Trace().clear();
+            }
+            root->SetActive(true);
+            break;
+        }
+        case Call::Deactivation:
+            destroyer = holder->AddComponent<SelfDestroyer>();
+            holder->SetActive(false);
+            break;
+        case Call::Enable: {
+            SelfDestroyer::when = When::Pause;
+            auto* d = holder->AddComponent<SelfDestroyer>();
+            d->SetEnabled(false);
+            SelfDestroyer::when = c.when;
+            d->SetEnabled(true);
+            break;
+        }
+        case Call::Instantiate: {
+            auto prefab = PrefabFrom(R"({"name": "Made", "components": [{"type": "SelfDestroyer"},
+                                         {"type": "Probe", "label": "sibling"}]})");
+            GameObject* made = prefab->Instantiate();
+            EXPECT_EQ(made, nullptr);
+            gone = nullptr;
+            break;
+        }
+        case Call::Pause:
+            destroyer = holder->AddComponent<SelfDestroyer>();
+            engine->Pause(true);
+            break;
+        }
+        EXPECT_NE(std::find(Trace().begin(), Trace().end(), "after destroy: still here"), Trace().end());
+        if (c.what == What::Itself) {
+            EXPECT_FALSE(destroyer);
+        }
+        EXPECT_FALSE(gone) << "destroyed at once";
+        EXPECT_EQ(World::Get().Find("Made"), nullptr);
+        // The sibling behind it on a destroyed object never woke after its object had gone.
+        for (const std::string& line : Trace())
+            EXPECT_EQ(line.find("sibling:OnEnable"), std::string::npos) << line;
+        Frame(2);
+    }
+}
