@@ -112,9 +112,9 @@ void AdmobManager::Start() {
         RewardedAdUnitId = rewardTestID;
         _bannerCollapsible.SetID(keys.admobBannerUnit);
     } else {
-        InterstitialAdUnitId = AdsRemote::Unit(EnumRemoteVarible::INTER_IMAGE_AD_UNIT_ID, "").value_or("");
+        InterstitialAdUnitId = AdsRemote::Unit(EnumRemoteVarible::INTER_IMAGE_AD_UNIT_ID, "desktop-interstitial-image").value_or("");
         _bannerCollapsible.SetID(
-            AdsRemote::Unit(EnumRemoteVarible::BANNER_AD_UNIT_ID_COLLAPSIBLE, "").value_or(""));
+            AdsRemote::Unit(EnumRemoteVarible::BANNER_AD_UNIT_ID_COLLAPSIBLE, "desktop-banner-collapsible").value_or(""));
     }
 }
 

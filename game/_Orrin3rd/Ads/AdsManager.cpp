@@ -97,6 +97,8 @@ AdsManager::AdsManager() {
     if (!published)
         published = this;
     receivesUpdates = true;
+    // One facade owns the networks for its whole life: it starts them fresh.
+    AdNetworks::ResetState();
     eng::Handle<AdsManager> self(this);
     MaxSdk::Events().OnSdkInitializedEvent.push_back([self] {
         if (AdsManager* me = self.Get())

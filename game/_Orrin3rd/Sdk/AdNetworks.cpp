@@ -184,6 +184,10 @@ void Reset() {
         Current() = ReadFile();
         Stream().seed(Current()->seed);
     }
+    ResetState();
+}
+
+void ResetState() {
     ++generation;
     if (TheScreen().fullScreen)
         SetAppPaused(false);

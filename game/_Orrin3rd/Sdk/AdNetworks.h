@@ -83,6 +83,8 @@ void SetSettings(const Settings& settings);
 /// Reads "ads-sdk.json" again, forgets every loaded advertisement and what is on screen, and clears the
 /// consent service's stored answer (tests).
 void Reset();
+/// The same without touching the settings (a new facade starts with fresh networks).
+void ResetState();
 
 /// One full-screen advertisement on screen.
 struct FullScreen {
