@@ -4,6 +4,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/render/Texture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -52,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (AsksForLargeSprites(doc))
         return 0;
     auto sheet = eng::SpriteSheet::FromJson(doc, "fuzz.json", error);
-    if (!sheet && error.empty())
+    if (!sheet) {
+        if (error.empty())
+            std::abort();
+        return 0;
+    }
+    // The sprites are drawn when the sheet's texture is first read.
+    if (sheet->texture &&
+        sheet->texture->pixels().size() != static_cast<std::size_t>(sheet->texture->width()) *
+                                               static_cast<std::size_t>(sheet->texture->height()))
         std::abort();
     return 0;
 }
