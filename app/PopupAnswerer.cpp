@@ -102,6 +102,7 @@ std::string PopupAnswerer::Decide(const std::string& key, const char* first, con
 
 void PopupAnswerer::OnPopupOpened(const std::string& name) {
     popup = name;
+    adPresses = 0;
     readyAt = eng::Time::unscaledTime() + kAnswerDelay;
     if (name == PopupNames::WIN)
         decision = Decide("claim", "plain", "multiplied");
@@ -176,6 +177,15 @@ void PopupAnswerer::Think() {
         button = "btnResume";
     } else if (popup == PopupNames::QUIT) {
         button = "btnStay";
+    }
+    // An advertisement button that leaves its popup where it was found nothing to show: after a few
+    // presses take the way without an advertisement, as a player would.
+    if (button == "btnAds" || button == "btnOpen" || button == "btnRevive") {
+        if (++adPresses > 3) {
+            adPresses = 0;
+            decision = popup == PopupNames::WIN ? "plain" : popup == PopupNames::REWARD ? "skip" : "no";
+            return;
+        }
     }
     // Whether or not the button is there yet (the chest still opening), look again a moment later.
     TapButton(popup, button);

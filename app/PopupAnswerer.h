@@ -48,4 +48,6 @@ private:
     std::string popup;
     std::string decision;
     double readyAt = 0.0;
+    /// Presses of an advertisement button while its popup stayed (no advertisement to show).
+    int adPresses = 0;
 };

@@ -16,6 +16,14 @@ namespace {
 /// Above every canvas of the game.
 constexpr int kSortingOrder = 32000;
 
+/// Height of the target being drawn: the layout below is written top-down, the painter's pixels go up.
+float targetHeight = 0;
+
+/// A rectangle given from the top-left, y down.
+void Fill(eng::Painter& p, float x, float y, float w, float h, eng::Color color) {
+    p.FillRect({x, targetHeight - y - h, w, h}, color);
+}
+
 /// Sizes are given for the 1080 x 1920 reference screen (a density of 2.625 pixels per dp).
 float Scale(int w) {
     return static_cast<float>(w) / 1080.0f;
@@ -33,12 +41,12 @@ void Text(eng::Painter& p, const std::string& text, float x, float y, float widt
     style.richText = false;
     eng::TextLayout layout;
     layout.Build(text, style);
-    layout.Draw(p, eng::Affine2::Translate({x, y}));
+    layout.Draw(p, eng::Affine2{1, 0, 0, -1, x, targetHeight - y});
 }
 
 void Box(eng::Painter& p, float x, float y, float w, float h, eng::Color fill, eng::Color edge) {
-    p.FillRect({x, y, w, h}, edge);
-    p.FillRect({x + 3, y + 3, w - 6, h - 6}, fill);
+    Fill(p, x, y, w, h, edge);
+    Fill(p, x + 3, y + 3, w - 6, h - 6, fill);
 }
 
 void DrawMrec(eng::Painter& p, int w, int h, float s) {
@@ -86,6 +94,7 @@ void AdsOverlay::OnDisable() {
 
 void AdsOverlay::Draw(eng::Painter& p) {
     const int w = p.targetWidth(), h = p.targetHeight();
+    targetHeight = static_cast<float>(h);
     const float s = Scale(w);
     const AdNetworks::ScreenState& screen = AdNetworks::Screen();
     const eng::Color ink{0.1f, 0.1f, 0.15f};
@@ -106,7 +115,7 @@ void AdsOverlay::Draw(eng::Painter& p) {
         if (!card.visible || card.w <= 0)
             continue;
         Box(p, card.x, card.y, card.w, card.h, {1, 1, 1}, {0.4f, 0.4f, 0.4f});
-        p.FillRect({card.x + 20 * s, card.y + 20 * s, 120 * s, 120 * s}, {0.95f, 0.55f, 0.2f});
+        Fill(p, card.x + 20 * s, card.y + 20 * s, 120 * s, 120 * s, {0.95f, 0.55f, 0.2f});
         Text(p, card.title, card.x + 160 * s, card.y + 20 * s, card.w - 180 * s, 44 * s, ink, true);
         Text(p, card.body, card.x + 160 * s, card.y + 80 * s, card.w - 180 * s, 34 * s, ink);
         Box(p, card.x + card.w - 300 * s, card.y + card.h - 100 * s, 280 * s, 80 * s, {0.2f, 0.6f, 0.3f},
@@ -116,7 +125,7 @@ void AdsOverlay::Draw(eng::Painter& p) {
     }
     AdsManager* ads = AdsManager::Instance();
     if (ads && ads->IsIntersFakeShowing()) {
-        p.FillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0, 0.85f});
+        Fill(p, 0, 0, static_cast<float>(w), static_cast<float>(h), {0, 0, 0, 0.85f});
         if (ads->IsIntersFakeCloseVisible())
             DrawClose(p, w, h);
     }
@@ -124,13 +133,13 @@ void AdsOverlay::Draw(eng::Painter& p) {
         DrawMrec(p, w, h, s);
     if (screen.fullScreen) {
         const AdNetworks::FullScreen& ad = *screen.fullScreen;
-        p.FillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.08f, 0.09f, 0.14f});
+        Fill(p, 0, 0, static_cast<float>(w), static_cast<float>(h), {0.08f, 0.09f, 0.14f});
         Box(p, 80 * s, 360 * s, w - 160 * s, 900 * s, {0.96f, 0.80f, 0.30f}, {0.5f, 0.35f, 0.05f});
         const std::string kind = ad.format == "rewarded" ? "Rewarded advertisement"
                                  : ad.format == "app_open" ? "App-open advertisement"
                                                            : "Interstitial advertisement";
         Text(p, kind, 80 * s, 440 * s, w - 160 * s, 70 * s, ink, true);
-        Text(p, (ad.network == "max" ? "Mediation network stand-in" : "Google network stand-in"), 80 * s, 560 * s,
+        Text(p, (ad.network == "max" ? "Mediation network stand-in" : "Google network stand-in"), 80 * s, 640 * s,
              w - 160 * s, 46 * s, ink);
         const int left = ad.framesLeft >= 0 ? static_cast<int>(std::ceil(ad.framesLeft / 65.0))
                                             : static_cast<int>(std::ceil(std::max(0.0, ad.secondsLeft)));
@@ -144,7 +153,7 @@ void AdsOverlay::Draw(eng::Painter& p) {
             DrawClose(p, w, h);
     }
     if (screen.consentForm || screen.privacyForm) {
-        p.FillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0, 0.6f});
+        Fill(p, 0, 0, static_cast<float>(w), static_cast<float>(h), {0, 0, 0, 0.6f});
         const float bw = w - 160 * s, bh = 900 * s, bx = 80 * s, by = h / 2.0f - 450 * s;
         Box(p, bx, by, bw, bh, {1, 1, 1}, {0.3f, 0.3f, 0.3f});
         Text(p, screen.consentForm ? "Balloon Guard asks for your consent to use your personal data" : "Privacy options",

@@ -11,6 +11,7 @@
 #include "game/_Orrin3rd/Ads/AdmobManager.h"
 #include "game/_Orrin3rd/Ads/AdsClock.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
+#include "game/_Orrin3rd/Ads/AdsOverlay.h"
 #include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
 #include "game/_Orrin3rd/Sdk/AdNetworks.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -501,6 +503,54 @@ TEST_F(ConsentTest, ThePrivacyButtonFollowsTheConsentStatus) {
     GoogleMobileAdsConsentController::Instance()->PrivacyButtonStatus = false;
     holder->SetActive(true);
     EXPECT_FALSE(button->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// The overlay draws over a rendered frame; BG_ADS_SHOTS names a folder to keep the picture in.
+TEST(AdsOverlayShot, TheFallbackPanelShowsTheMediumRectangleInTheMiddle) {
+    AdNetworks::Reset();
+    bgtest::HarnessOptions o;
+    o.navigator = false;
+    bgtest::ScreenHarness h(o);
+    Sdk::AttachToEngine(h.engine(), true);
+    GameData profile;
+    profile.passedLevel = {"LVL001", "LVL002", "LVL003"};
+    UserInfo::Instance().LoadData(profile);
+    GameObject* go = GameObject::Create("AdsManager");
+    auto* ads = go->AddComponent<AdsManager>();
+    go->AddComponent<AdsOverlay>();
+    ads->EnableAll();
+    ads->_isUseAdmobIntersBackFill = false;
+    AdNetworks::Settings s = AdNetworks::Get();
+    s.max.fill = 0;
+    s.max.latencySeconds = 0;
+    AdNetworks::SetSettings(s);
+    h.Step(1);
+    ads->Init();
+    h.Step(kSecond);
+    bool done = false;
+    ads->ShowInterstitial([&] { done = true; }, "BtnNo_PopupWin", false);
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(ads->IsIntersFakeShowing());
+    EXPECT_TRUE(AdNetworks::Screen().mrec);
+    h.Step(6 * kSecond);
+    EXPECT_TRUE(ads->IsIntersFakeCloseVisible());
+    // The close button sits where the overlay takes the press.
+    const AdsOverlay::Layout close = AdsOverlay::CloseButton(540, 960);
+    h.TapAt({close.x + close.w / 2, 960 - (close.y + close.h / 2)});
+    h.Step(1);
+    EXPECT_FALSE(ads->IsIntersFakeShowing()) << "the press on the close button closed it";
+    if (const char* dir = std::getenv("BG_ADS_SHOTS")) {
+        ads->ShowIntersFake();
+        h.Step(6 * kSecond);
+        EXPECT_TRUE(h.Screenshot(std::string(dir) + "/fallback-mrec.png"));
+        ads->CloseIntersFake_OnClick();
+    }
+    Sdk::Worker::Clear();
+    Time::SetTimeScale(1.0f);
 }
 
 } // namespace
