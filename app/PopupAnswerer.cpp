@@ -163,7 +163,7 @@ void PopupAnswerer::Think() {
         button = decision == "multiplied" ? "btnAds" : "btnNo";
     } else if (popup == PopupNames::REWARD) {
         if (decision == "skip")
-            button = "btnSkip";
+            button = TapButton(popup, "btnSkip") ? std::string() : "btnContinue";
         else if (TapButton(popup, decision == "use" ? "btnUse" : "btnContinue")) {
             readyAt = eng::Time::unscaledTime() + kAnswerDelay;
             return;
@@ -181,11 +181,12 @@ void PopupAnswerer::Think() {
     // An advertisement button that leaves its popup where it was found nothing to show: after a few
     // presses take the way without an advertisement, as a player would.
     if (button == "btnAds" || button == "btnOpen" || button == "btnRevive") {
-        if (++adPresses > 3) {
+        if (TapButton(popup, button) && ++adPresses > 3) {
             adPresses = 0;
             decision = popup == PopupNames::WIN ? "plain" : popup == PopupNames::REWARD ? "skip" : "no";
-            return;
         }
+        readyAt = eng::Time::unscaledTime() + kAnswerDelay;
+        return;
     }
     // Whether or not the button is there yet (the chest still opening), look again a moment later.
     TapButton(popup, button);
