@@ -285,7 +285,7 @@ def prefabs(written):
 
     put("Balloon", balloon())
     put("Protector", protector())
-    put("Shield", pickup("Shield", "Shield", "ShieldPickup", buffSpeed=20.0, buffDuration=3))
+    put("Shield", pickup("Shield", "Shield", "ShieldPickup", buffSpeed=100.0, buffDuration=3))
     put("Bomb", pickup("Bomb", "ShockWave", "BombPickup", force=100.0))
     put("BurstVFX", burst_vfx(), "prefabs/game/vfx/")
     put("ShieldVFX", shield_vfx(), "prefabs/game/vfx/")

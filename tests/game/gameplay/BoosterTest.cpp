@@ -184,5 +184,29 @@ TEST_F(Boosters, TheProtectorPicksUpAStagesBooster) {
     EXPECT_EQ(game->booster, Booster::Shield);
 }
 
+// The game's own shield pickup rushes the course at its speed of 100: 100 x 50 / 65 world units a second,
+// whatever the level's speed, until its checkpoint reaches are spent.
+TEST_F(Boosters, TheShieldPickupRushesTheCourseAtItsSpeed) {
+    StartLevel("LVL001");
+    Stage* slot = MakeStage("TestStageWithBooster", {0.0f, 20.0f});
+    slot->Setup(0, "LVL001");
+    ASSERT_TRUE(slot->IsHasBooster());
+    eng::GameObject* pickup = slot->boosterSpawned.Get();
+    ASSERT_NE(pickup->GetComponent<Shield>(), nullptr);
+    pickup->transform()->SetParent(nullptr, true);
+    pickup->transform()->SetPosition(game->protector->transform()->position());
+    ASSERT_TRUE(RunUntil([&] { return Count("booster_started") == 1; }, 5));
+    ASSERT_FALSE(game->stages.empty());
+    Stage* course = game->stages.back().Get();
+    ASSERT_NE(course, nullptr);
+    Step(1);
+    const float before = course->transform()->position().y;
+    Step(1);
+    ASSERT_EQ(game->booster, Booster::Shield);
+    const float perFrame = before - course->transform()->position().y;
+    EXPECT_NEAR(perFrame, 100.0f * 50.0f / 65.0f / 65.0f, 0.01f);
+    EXPECT_FLOAT_EQ(game->GetMoveSpeed(), 100.0f);
+}
+
 } // namespace
 } // namespace gameplay
