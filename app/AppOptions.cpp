@@ -57,6 +57,8 @@ std::string AppUsage() {
            "  --opened-from-notification DATA\n"
            "                       Start as if opened from a local notification carrying DATA (its text\n"
            "                       index, such as 3; default: $BG_OPENED_FROM_NOTIFICATION).\n"
+           "  --audio-out FILE     Mix the run's sound into the WAV file FILE (16-bit stereo, 44100 Hz)\n"
+           "                       instead of playing it.\n"
            "\n"
            "Flags take their value as the next argument or after '=' (--frames=10).\n"
            "Exit status: 0 on success, 1 when the game cannot start, 2 for a bad command line.\n";
@@ -189,6 +191,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& out, std::st
                 error = "--answers: " + why;
                 ok = false;
             }
+        } else if (name == "--audio-out") {
+            ok = text(out.audioOut, "a file");
         } else if (name == "--offline") {
             ok = flag(out.offline);
         } else if (name == "--ads") {

@@ -34,6 +34,8 @@ struct AppOptions {
     std::string autoplayPassive;
     /// Simulated safe-area insets "L,T,R,B" in pixels (a phone's notch and home bar); empty for none.
     std::string safeArea;
+    /// Write the mixed sound of the run to this WAV file (instead of the sound device).
+    std::string audioOut;
     /// Report the network as unreachable.
     bool offline = false;
     /// Advertisements on (the stand-in networks serve them); headless runs have them off unless asked.

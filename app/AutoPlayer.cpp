@@ -42,6 +42,8 @@ constexpr float kSweeperStopX = 0.95f;
 constexpr float kDeflectAhead = 0.6f;
 /// Within this distance of the balloon a bounce off the protector is dangerous, world units.
 constexpr float kDeflectRange = 2.6f;
+/// How far a person's finger may miss the point it heads for, world units.
+constexpr double kAimError = 0.12;
 
 float Sign(float v) {
     return v < 0.0f ? -1.0f : 1.0f;
@@ -113,6 +115,8 @@ AutoPlayer::AutoPlayer(eng::Engine& e, std::uint64_t seed, Profile how) : engine
     reachSpeed = kReachSpeed * (0.75f + 0.5f * unit(rng));
     preferredSide = unit(rng) < 0.5f ? -1.0f : 1.0f;
     trace = std::getenv("BG_AUTOPLAY_TRACE") != nullptr;
+    noise.seed(seed ^ 0x9E3779B97F4A7C15ull);
+    reaction = profile.reactionMs / 1000.0;
     hook = e.AddHook(
         eng::FramePhase::LateUpdate, [this] { Think(); }, "autoplayer");
 }
@@ -151,7 +155,6 @@ void AutoPlayer::Steer(eng::Vec2 screen) {
     }
     // What the player acts on now is what it decided from the game as it was `reaction` ago.
     const double now = eng::Time::unscaledTime();
-    const double reaction = profile.reactionMs / 1000.0;
     seen.push_back({screen, now});
     while (seen.size() > 1 && seen[1].time <= now - reaction + 1e-9)
         seen.pop_front();
@@ -226,6 +229,18 @@ void AutoPlayer::Think() {
         target = ball->transform()->position() + eng::Vec2{0.0f, kParkHeight};
     } else {
         target = ChooseTarget(*game, protectorPos, protectorRadius);
+    }
+    if (profile.reactionMs > 0 || profile.fingerSpeed > 0.0f) {
+        const double now = eng::Time::unscaledTime();
+        if (now >= nextWander) {
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            reaction = profile.reactionMs / 1000.0 * (0.75 + 0.5 * unit(noise));
+            const double angle = 2.0 * 3.14159265358979 * unit(noise);
+            const double miss = kAimError * unit(noise);
+            aimError = {static_cast<float>(miss * std::cos(angle)), static_cast<float>(miss * std::sin(angle))};
+            nextWander = now + 0.3 + 0.4 * unit(noise);
+        }
+        target += aimError;
     }
     decision.target = target;
     if (trace)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -91,7 +92,12 @@ private:
         double time = 0.0;
     };
     std::deque<Seen> seen;
-    int reactionFrames = 0;
+    /// A person is not a machine: the reaction time wanders around its mean and the finger misses its
+    /// point a little, both redrawn now and then (only with a profile).
+    std::mt19937_64 noise;
+    double reaction = 0.0;
+    eng::Vec2 aimError{};
+    double nextWander = 0.0;
     eng::Engine* engine = nullptr;
     Profile profile;
     float waitOffsetX = 0.0f;

@@ -145,7 +145,11 @@ int main(int argc, char** argv) {
     eng::InitPhysics(engine, contentDir);
     eng::InitInput(engine, {.multiTouchEnabled = true, .scriptFile = options.inputFile});
     eng::InitPlatform(engine, {.headless = options.headless, .offline = options.offline});
-    eng::InitAudio(engine, {.headless = options.headless});
+    if (!eng::InitAudio(engine, {.headless = options.headless, .outputFile = options.audioOut}) &&
+        !options.audioOut.empty()) {
+        std::fprintf(stderr, "balloon-guard: --audio-out: cannot write '%s'\n", options.audioOut.c_str());
+        return 1;
+    }
     // Headless runs draw only when a screenshot is asked for; cameras and layout still get a screen size.
     if (!options.headless || !options.screenshotFile.empty()) {
         eng::RenderOptions render;
@@ -182,6 +186,8 @@ int main(int argc, char** argv) {
     run.Start(engine);
 
     const int status = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, options);
+    // Closes the sound output (the --audio-out file gets its final header).
+    eng::AudioSystem::Shutdown();
     // A run that could not start or go on (no such level, unreadable settings or tables, a screenshot
     // that cannot be written) says why and fails.
     if (engine.ExitStatus() != 0) {

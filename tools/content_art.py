@@ -510,8 +510,25 @@ def backdrop_sheet(written):
         (70, 85, 60), (190, 70, 56), (300, 98, 64), (420, 80, 52), (530, 102, 66), (650, 76, 60), (760, 100, 62),
         (880, 82, 58), (970, 64, 40)])}
     s["Twinkle"] = {"size": [24, 24], "layers": [star((12, 12), 11, 3, 4, "#FFFFFF"), circle((12, 12), 3, "#FFFFFF")]}
+    # Decor of the first stages: a soft sun, rolling hills, small puffy clouds (all white or light, tinted by
+    # the stage so they sit in its palette).
+    s["Sun"] = {"size": [160, 160], "layers": [
+        circle((80, 80), 78, radial((80, 80), 78, [[0, "#FFF6C0"], [0.55, "#FFE88A60"], [1, "#FFE08A00"]])),
+        star((80, 80), 70, 44, 12, "#FFF2B040"),
+        circle((80, 80), 38, radial((70, 92), 44, [[0, "#FFFFF0"], [0.6, "#FFF0A0"], [1, "#FFD860"]])),
+    ]}
+    s["Hill"] = {"size": [600, 180], "layers": [
+        ellipse((150, 20), (210, 120), linear((150, 140), (150, 0), [[0, "#FFFFFF"], [1, "#D8D8D8"]])),
+        ellipse((430, 10), (260, 150), linear((430, 160), (430, 0), [[0, "#F4F4F4"], [1, "#CFCFCF"]])),
+        ellipse((340, 120), (60, 14), "#FFFFFF50", rotation=-8),
+    ]}
+    s["Puffy"] = {"size": [200, 90], "layers": [
+        ellipse((100, 30), (92, 24), "#FFFFFF"),
+        circle((62, 44), 30, "#FFFFFF"), circle((104, 56), 38, "#FFFFFF"), circle((146, 42), 26, "#FFFFFF"),
+        ellipse((96, 70), (26, 8), "#FFFFFF", rotation=-10),
+    ]}
     write_json("sprites/game/backdrop.json", {
-        "comment": "Stage backdrops: the square the gradient shades, three clouds coloured by the backdrop, a twinkle.",
+        "comment": "Stage backdrops: the square the gradient shades, three clouds coloured by the backdrop, a twinkle, and the decor of the first stages (sun, hills, puffy clouds).",
         "pixelsPerUnit": 100, "sprites": s}, written)
 
 
@@ -525,6 +542,9 @@ def sprites(written):
 # ----------------------------------------------------------------------------------------------------------
 # Sounds (docs/content-formats.md, "Sounds"): every SFX and the two music tracks.
 # ----------------------------------------------------------------------------------------------------------
+
+SFX_HEADROOM = 0.25
+
 
 def env(a, d, s, r):
     return {"attack": a, "decay": d, "sustain": s, "release": r}
@@ -592,6 +612,10 @@ def sounds(written):
          "envelope": env(0.02, 0.2, 0.6, 0.3)},
         {"waveform": "noise", "frequency": 11000, "start": 0.6, "duration": 0.7, "volume": 0.08,
          "envelope": env(0.05, 0.6, 0.0, 0.05), "seed": 2}]}
+    # Sounds add up on the device: the effects keep headroom for the music under them and for each other,
+    # so the loudest moment of a run (a bomb and the pickup's chime over the music) stays below full scale.
+    for name, desc in snd.items():
+        desc["volume"] = round(desc["volume"] * SFX_HEADROOM, 3)
     snd["BGMGameplay"] = gameplay_music()
     snd["BGMHome"] = home_music()
     for name, desc in snd.items():
@@ -627,7 +651,7 @@ def gameplay_music():
     total = 64 * beat
     bass = bass[:64]
     kick = [["C2", beat] for _ in range(64)]
-    return {"duration": round(total, 5), "volume": 0.5, "layers": [
+    return {"duration": round(total, 5), "volume": 0.3, "layers": [
         {"waveform": "square", "duty": 0.3, "volume": 0.32, "notes": lead,
          "envelope": env(0.005, 0.08, 0.55, 0.06), "pan": 0.15},
         {"waveform": "triangle", "volume": 0.7, "notes": bass, "envelope": env(0.005, 0.12, 0.6, 0.05)},

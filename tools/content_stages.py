@@ -22,6 +22,13 @@ LABEL_ABOVE_CENTRE = 1.2      # where the level number sits, world units above t
 
 ORB_COLOURS = ["#FF7A7A", "#7AC8FF", "#FFD24A", "#8AE07A", "#D08AFF", "#FFA05A"]
 
+# Where the start stage's first crate waits: 3 units above the balloon (which stands on the first checkpoint,
+# y -2.4), so at the start stage's speed of 1 (50 / 65 units a second) it reaches the balloon in about 3 s.
+START_CRATE_Y = 0.6
+# A cannon on the start stage (side, height, angle, seconds between shots, force): its shots come at the
+# balloon from the side, under a protector that is not moved, so a run cannot be won without playing.
+START_CANNON = ("L", 2.2, -30, 2.0, 70)
+
 
 class Stage:
     def __init__(self, name, height, colours, level_id=None, night=False):
@@ -124,6 +131,19 @@ class Stage:
             comp("Stage", **stage_fields),
         ], children)
 
+    def sprite_decor(self, name, picture, x, y, scale=1.0, colour="#FFFFFF", order=-95):
+        self.decor.append(obj(name, [comp("SpriteRenderer", sprite="BackdropSprites[" + picture + "]",
+                                          sortingOrder=order, color=colour)], pos=(x, y), scale=(scale, scale)))
+
+    def puffies(self, seed, count=4, colour="#FFFFFFB0"):
+        """Small clouds drifting in the backdrop, kept to the sides so they never hide an obstacle's path."""
+        rng = random.Random(seed)
+        for i in range(count):
+            side = -1 if i % 2 == 0 else 1
+            x = side * rng.uniform(1.5, 2.4)
+            y = -self.h / 2 + (i + 0.5) * self.h / count + rng.uniform(-0.6, 0.6)
+            self.sprite_decor("Puffy" + str(i + 1), "Puffy", x, y, rng.uniform(0.7, 1.1), colour)
+
     def twinkles(self, seed, count=9):
         rng = random.Random(seed)
         for i in range(count):
@@ -218,6 +238,52 @@ def corridor(st, y0, y1, half=1.35):
     st.block(half + 0.2, mid, 0.4, length)
 
 
+def zigzag(st, y0, n, dy=0.9, reach=0.55, band=(-5, 8)):
+    """Spike balls falling alternately just left and right of the column: each one half in the way."""
+    for i in range(n):
+        st.drop(round((reach if i % 2 else -reach) * (0.8 + 0.2 * (i % 3)), 2), round(y0 + i * dy, 2), band=band)
+
+
+def ledges(st, y, crates=2):
+    """Stone ledges out from both walls with crates on them that a bump sends down into the middle."""
+    for side in (-1, 1):
+        st.block(side * 2.3, y, 1.1, 0.3)
+        for i in range(crates):
+            st.crate(round(side * (2.05 - 0.5 * i), 2), round(y + 0.45, 2))
+
+
+def pyramid(st, y, rows=3, dx=0.56, dy=0.5, seed=0):
+    """Orbs stacked in a triangle over the column, the widest row lowest."""
+    for r in range(rows):
+        n = rows - r
+        for c in range(n):
+            x = (c - (n - 1) / 2.0) * dx
+            st.orb(round(x, 2), round(y + r * dy, 2), ORB_COLOURS[(r + c + seed) % len(ORB_COLOURS)])
+
+
+def crossfire(st, y, rate=1.5, force=90, angle=-28, band=(-3, 7)):
+    """Two cannons at one height, one from each wall."""
+    st.cannon("L", y, angle, rate, force, band=band)
+    st.cannon("R", y, angle, rate, force, band=band)
+
+
+def shower(st, y0, y1, n, spread=1.6, seed=0):
+    """A wide rain: spike balls over the whole width, some in the column."""
+    rain(st, y0, y1, n, spread=spread, seed=seed)
+
+
+def tower(st, y, n=4, dy=0.62):
+    """Spike balls stacked straight above the balloon, waking one after the other as they come near."""
+    for i in range(n):
+        st.drop(round(0.06 * (1 if i % 2 else -1), 2), round(y + i * dy, 2), band=(-5, 6.5 + 0.4 * i))
+
+
+def wall(st, y, cols=5, dx=0.6):
+    """A row of crates across the screen: a gap has to be pushed open."""
+    for c in range(cols):
+        st.crate(round((c - (cols - 1) / 2.0) * dx, 2), round(y, 2), rot=8 if c % 2 else 0)
+
+
 # --- palettes: the course runs from dawn through day and sunset into the night ------------------------------
 
 def mix(a, b, t):
@@ -235,6 +301,11 @@ KEYS = [
     (30, ("#7A5AC8", "#FFA070")),  # sunset
     (35, ("#2A2A78", "#C05A9A")),  # dusk
     (40, ("#0E1240", "#3A2A7A")),  # night
+    (46, ("#0C3A4E", "#2AAE8E")),  # aurora
+    (50, ("#3A2A6A", "#FF8A6A")),  # before dawn
+    (56, ("#FF9A5A", "#FFE6A8")),  # desert morning
+    (60, ("#B04A7A", "#FFC07A")),  # desert dusk
+    (64, ("#1A0A3A", "#6A2A8A")),  # deep space
 ]
 
 
@@ -252,30 +323,49 @@ def stage_list():
     S = []
 
     def new(i, h=9.6):
-        st = Stage("Stage%04d" % i, h, palette(i), night=i >= 33)
-        if i >= 33:
-            st.twinkles(i, 6 + (i - 33))
+        night = 33 <= i <= 48 or i >= 58
+        st = Stage("Stage%04d" % i, h, palette(i), night=night)
+        if night:
+            st.twinkles(i, 6 + (i % 8))
+        elif i > 3:
+            st.puffies(i, 3, "#FFFFFF80")
         S.append(st)
         return st
 
-    # 1-4: learn to push (the first level, with the two booster hints).
-    st = new(1)
-    st.slot("shield", 0.9, -0.9)
-    st.crate(0.0, 1.2)
-    st.crate(0.25, 2.8)
-    st.crate(-0.25, 4.0)
+    # 1-3: the first level. Stage 1 holds the shield the first booster hint points at; its checkpoints sit
+    # so that the shield's rush (four checkpoint reaches at speed 100) ends inside the stage, about two units
+    # below its top, with nothing in the balloon's column from there on: the course slows down onto a clear
+    # sky. The crates in the column are on screen when the shield is taken, so its start clears them.
+    # Stage 2 holds the bomb of the second hint, with a crowd coming into view behind it for the bomb to
+    # clear. Where the protector took the shield (high up) the course stays empty when the rush ends: its
+    # collider comes back there, and anything it came back inside would be flung about. Spike balls come only
+    # in stage 3, well after the rush, so none can fall at the rushed speed.
+    st = new(1, 12.0)
+    st.checkpoints = [(0.0, -5.8), (0.0, -5.6), (0.0, -1.0), (0.0, 0.6), (0.0, 1.8), (0.0, 3.0)]
+    # The slot comes into reach only once the balloon is in the stage (the hint needs the pickup still there)
+    # and shows near the top of the screen then.
+    st.slot("shield", 1.3, 0.9)
+    st.crate(-0.15, -1.2)
+    st.crate(0.3, -0.2, rot=8)
+    st.crate(-1.7, 2.2)
+    st.crate(1.75, 3.4, rot=-8)
+    st.puffies(1, 5)
 
     st = new(2)
-    st.slot("bomb", -0.9, -1.0)
-    st.crate(-0.2, 0.6)
-    st.crate(0.3, 1.3)
-    decoys(st, 3.6, [-1.3, 1.3])
-    st.drop(0.0, 4.2)
+    # The bomb shows at the top of the screen as the balloon enters the stage, so it is still there for
+    # the second hint, with the crowd right behind it.
+    st.slot("bomb", -1.0, 1.9)
+    crowd(st, 2.5, 2, 3, kind="orb", dx=0.62, dy=0.7, seed=2)
+    st.crate(1.6, 4.0)
+    st.crate(0.1, 4.4)
+    st.puffies(2, 4)
 
     st = new(3)
-    crowd(st, 0.8, 2, 2, kind="orb", dx=0.7, dy=0.9, seed=1)
-    st.block(-2.55, 0.5, 0.5, 3.0)
-    st.block(2.55, 0.5, 0.5, 3.0)
+    st.crate(0.2, -2.6)
+    decoys(st, 0.4, [-1.4, 1.4])
+    st.drop(0.05, 2.6, band=(-5, 7))
+    st.crate(-0.3, 3.9)
+    st.puffies(3, 4)
 
     st = new(4)
     rain(st, 0.0, 4.2, 4, spread=0.4, seed=4)
@@ -294,7 +384,7 @@ def stage_list():
 
     st = new(7)
     crowd(st, 0.8, 2, 3, kind="crate", seed=7)
-    st.slot("random", -1.1, -1.2)
+    st.slot("bomb", -1.1, -1.2)
 
     st = new(8)
     side_sweepers(st, 1.4, "LR", orbs=2, seed=8)
@@ -304,7 +394,7 @@ def stage_list():
 
     st = new(10)
     hopper(st, 1.4, drops=3)
-    st.slot("shield", 1.0, -1.6)
+    st.slot("bomb", 1.0, -1.6)
 
     # 11-20: ideas combined, a little denser.
     st = new(11)
@@ -321,7 +411,7 @@ def stage_list():
 
     st = new(14)
     crowd(st, 0.6, 3, 3, kind="orb", seed=14)
-    st.slot("random", 1.2, -1.6)
+    st.slot("bomb", 1.2, -1.6)
 
     st = new(15)
     gate(st, 1.2)
@@ -393,7 +483,7 @@ def stage_list():
 
     st = new(30, 12.0)
     rain(st, -1.0, 5.4, 8, spread=0.55, seed=30)
-    st.slot("shield", -1.0, -3.4)
+    st.slot("bomb", -1.0, -3.4)
 
     # 31-40: the hardest: dense mixes, faster shots, several hoppers.
     st = new(31, 12.0)
@@ -409,7 +499,7 @@ def stage_list():
     st = new(33, 12.0)
     hopper(st, 0.0, drops=3)
     hopper(st, 3.4, drops=3, band_top=4.0)
-    st.slot("random", 1.1, -3.2)
+    st.slot("bomb", 1.1, -3.2)
 
     st = new(34, 12.0)
     st.cannon("L", -0.6, -26, 1.2, 100)
@@ -451,13 +541,146 @@ def stage_list():
     hopper(st, 1.0, drops=3)
     side_sweepers(st, 3.8, "LR", orbs=2, seed=40)
     st.cannon("R", 5.6, -30, 1.1, 105)
-    st.slot("random", 1.2, -4.8)
+    st.slot("bomb", 1.2, -4.8)
+
+    # 41-52: new shapes, one at a time, then with what came before.
+    st = new(41, 12.0)
+    zigzag(st, -1.0, 5)
+    st.crate(1.5, 3.8)
+    st.crate(-1.5, 4.4)
+
+    st = new(42, 12.0)
+    ledges(st, -0.6)
+    ledges(st, 3.2)
+    st.drop(0.0, 5.0)
+
+    st = new(43, 12.0)
+    pyramid(st, -0.4, rows=3, seed=43)
+    st.cannon("R", 3.6, -30, 1.5, 90)
+
+    st = new(44, 12.0)
+    crossfire(st, 1.4)
+    st.drop(0.1, 4.6)
+    st.slot("bomb", 1.0, -3.4)
+
+    st = new(45, 12.0)
+    shower(st, -1.2, 5.2, 8, seed=45)
+
+    st = new(46, 12.0)
+    tower(st, 0.4, 4)
+    decoys(st, 3.6, [-1.4, 1.4])
+
+    # A shield, set up as in the first level: the sweepers come first, the pickup sits above them, and
+    # four checkpoints above the pickup end its rush inside the stage, a little below its top (what
+    # follows it holds no spike ball in the column: docs/levels.md).
+    st = new(47, 12.0)
+    side_sweepers(st, -3.8, "LR", orbs=1, seed=47)
+    side_sweepers(st, -1.0, "LR", orbs=2, seed=48)
+    st.slot("shield", 1.2, 1.6)
+    st.checkpoints = [(0.0, -5.8), (0.0, -5.6), (0.0, 2.2), (0.0, 2.8), (0.0, 3.4), (0.0, 4.0)]
+
+    st = new(48, 12.0)
+    gate(st, -0.4)
+    rain(st, 1.6, 5.2, 4, spread=0.5, seed=48)
+
+    st = new(49, 12.0)
+    funnel(st, -0.8, drops=3, seed=49)
+    crossing_saw(st, 3.4, start_left=False)
+
+    st = new(50, 12.0)
+    hopper(st, -0.4, drops=3)
+    crowd(st, 2.6, 2, 3, kind="crate", seed=50)
+    st.slot("bomb", -1.1, -3.6)
+
+    st = new(51, 12.0)
+    corridor(st, -2.4, 4.4, half=1.45)
+    st.cannon("L", 0.6, -30, 1.4, 90)
+    pyramid(st, 2.6, rows=2, seed=51)
+
+    st = new(52, 12.0)
+    wall(st, -0.2)
+    wall(st, 2.6, cols=4)
+    st.drop(0.0, 5.2)
+
+    # 53-64: the hardest: two or three of the new shapes at once, faster shots.
+    st = new(53, 14.4)
+    pyramid(st, -2.0, rows=3, seed=53)
+    side_sweepers(st, 1.6, "LR", orbs=2, seed=53)
+    st.drop(0.0, 5.6)
+
+    st = new(54, 14.4)
+    zigzag(st, -2.4, 4)
+    crossfire(st, 2.2, rate=1.3, force=95)
+    st.slot("bomb", -1.1, -5.0)
+
+    st = new(55, 14.4)
+    tower(st, -2.0, 3)
+    gate(st, 1.6)
+    crowd(st, 2.2, 2, 2, kind="orb", seed=55)
+
+    st = new(56, 14.4)
+    crowd(st, -2.6, 2, 3, kind="crate", seed=56)
+    rain(st, 0.6, 3.6, 4, spread=0.5, seed=56)
+    st.cannon("R", 5.0, -28, 1.3, 95)
+
+    st = new(57, 14.4)
+    funnel(st, -2.6, drops=3, seed=57)
+    funnel(st, 2.4, drops=3, seed=58)
+
+    st = new(58, 14.4)
+    shower(st, -2.8, 2.0, 6, seed=58)
+    side_sweepers(st, 3.6, "LR", orbs=2, seed=58)
+
+    st = new(59, 14.4)
+    hopper(st, -2.4, drops=3)
+    hopper(st, 1.4, drops=3, band_top=4.2)
+    st.cannon("L", 4.8, -30, 1.2, 100)
+
+    st = new(60, 14.4)
+    crossing_saw(st, -2.6)
+    crowd(st, 0.0, 2, 3, kind="crate", seed=60)
+    crossing_saw(st, 3.8, start_left=False)
+    st.slot("bomb", 1.1, -5.2)
+
+    st = new(61, 14.4)
+    corridor(st, -4.0, 4.0, half=1.4)
+    tower(st, -1.8, 4)
+    st.cannon("R", 2.4, -30, 1.3, 95)
+
+    st = new(62, 14.4)
+    wall(st, -2.4)
+    crossfire(st, 0.6, rate=1.3, force=95)
+    wall(st, 3.6, cols=4)
+
+    st = new(63, 14.4)
+    funnel(st, -3.0, drops=3, seed=63)
+    side_sweepers(st, 0.6, "LR", orbs=2, seed=63)
+    st.cannon("L", 3.4, -30, 1.2, 100)
+    rain(st, 5.0, 6.2, 2, spread=0.4, seed=63)
+
+    st = new(64, 14.4)
+    crossfire(st, -2.2, rate=1.2, force=100)
+    hopper(st, 0.6, drops=3)
+    pyramid(st, 3.0, rows=2, seed=64)
+    crossing_saw(st, 5.6, start_left=False, band_top=8.5)
+    st.slot("bomb", -1.2, -5.6)
     return S
 
 
 def special_stages():
-    start = Stage("StartStage0001", 9.6, ("#AEE0FF", "#FFE4EE"))
+    # The start stage is what every run and every retry begins with: a bright morning with a sun, hills
+    # and a first crate coming straight down at the balloon three seconds after the run starts, the thing the
+    # sideways hint has just shown how to push away; two orbs follow before the level's own stages.
+    start = Stage("StartStage0001", 9.6, ("#8FD3FF", "#FFE6F0"))
     start.checkpoints = [(0.0, -2.4), (0.0, 2.4)]
+    start.sprite_decor("Sun", "Sun", -1.55, 3.2, 1.3, "#FFFFFF")
+    start.sprite_decor("HillBack", "Hill", 0.9, -4.1, 1.1, "#B8E6A8")
+    start.sprite_decor("HillFront", "Hill", -1.0, -4.5, 1.0, "#8FD68A")
+    start.puffies(7, 4)
+    start.crate(0.05, START_CRATE_Y)
+    start.orb(-0.35, 3.7, ORB_COLOURS[1])
+    start.orb(0.4, 4.2, ORB_COLOURS[2])
+    start.cannon(START_CANNON[0], START_CANNON[1], START_CANNON[2], START_CANNON[3], START_CANNON[4])
     empty = Stage("EmptyStage", 9.6, ("#0A0E30", "#1E1A50"), night=True)
     empty.twinkles(99, 12)
     return [start, empty]

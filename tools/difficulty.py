@@ -48,14 +48,17 @@ HUMAN_LAST = (10, 15, 60)   # ... and each of the last ten between 15 and 60 %
 SPIKE = (5, 25)             # no level's rate more than 25 points below the mean of the next five
 
 
+CONTENT = [os.path.join(ROOT, "content")]
+
+
 def level_rows():
-    with open(os.path.join(ROOT, "content", "data", "Levels.csv"), newline="") as f:
+    with open(os.path.join(CONTENT[0], "data", "Levels.csv"), newline="") as f:
         return list(csv.DictReader(f))
 
 
 def stage_templates():
     """{(level id, stage index): template address} from the level and stage tables."""
-    with open(os.path.join(ROOT, "content", "data", "Stages.csv"), newline="") as f:
+    with open(os.path.join(CONTENT[0], "data", "Stages.csv"), newline="") as f:
         address = {r["Id"]: r["PrefabAddress"] for r in csv.DictReader(f)}
     out = {}
     for row in level_rows():
@@ -68,7 +71,7 @@ def play(exe, level, player, seed, max_frames, templates):
     """One run; returns (outcome, frame, detail) with outcome 'win', 'loss' or 'timeout'."""
     data = tempfile.mkdtemp(prefix="bg-difficulty-")
     args = [exe, "--headless", "--level", level, "--autoplay", *PLAYERS[player], "--seed", str(seed),
-            "--frames", str(max_frames), "--data-dir", data]
+            "--frames", str(max_frames), "--data-dir", data, "--content-dir", CONTENT[0]]
     try:
         proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         outcome, frame, detail = "timeout", max_frames, ""
@@ -156,11 +159,15 @@ def main():
     parser.add_argument("--frames", type=int, default=16000, help="frame limit per run (default 16000)")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4),
                         help="runs at once (default 6)")
+    parser.add_argument("--content-dir", help="measure the content in this folder (default: content/)")
+    parser.add_argument("--json", help="also write every run's outcome to this file")
     parser.add_argument("--write", action="store_true", help="write the table into docs/levels.md")
     parser.add_argument("-v", "--verbose", action="store_true", help="print every run")
     args = parser.parse_args()
-    if args.write and (args.levels or args.seeds or set(args.players) != set(PLAYERS)):
-        sys.exit("--write measures every level with every player at the default seeds")
+    if args.write and (args.levels or args.seeds or set(args.players) != set(PLAYERS) or args.content_dir):
+        sys.exit("--write measures the game's content: every level with every player at the default seeds")
+    if args.content_dir:
+        CONTENT[0] = os.path.abspath(args.content_dir)
 
     templates = stage_templates()
     rows = level_rows()
@@ -175,10 +182,16 @@ def main():
         for future in concurrent.futures.as_completed(futures):
             key = futures[future]
             results[key] = future.result()
+            if len(results) % 250 == 0:
+                print("%d of %d runs" % (len(results), len(jobs)), file=sys.stderr, flush=True)
             if args.verbose:
                 outcome, frame, detail = results[key]
                 print("%s %-5s seed %2d: %-7s frame %5d %s" % (key + (outcome, frame, detail)), flush=True)
 
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump([{"level": k[0], "player": k[1], "seed": k[2], "outcome": v[0], "frame": v[1],
+                        "where": v[2]} for k, v in sorted(results.items())], f, indent=0)
     rate, summary, missed = summarise(wanted, results, seeds, args.players)
     head = "| level | stages | speed |" + "".join(
         " %s (%d seeds) |" % (p, seeds[p]) for p in args.players) + " human losses at |"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the gameplay content of Balloon Guard: sprites, the balloon skeleton, sounds, object templates,
-the stage templates and their catalogue (content/catalogue/game.json).
+the stage templates and their catalogue (content/catalogue/game.json), and the level and stage tables
+(content/data/Levels.csv, Stages.csv; docs/levels.md tells how they are composed).
 
     python3 tools/gen_content.py          # rewrite every generated file
     python3 tools/gen_content.py --list   # also print the stages with their obstacle counts
@@ -13,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import content_art  # noqa: E402
+import content_levels  # noqa: E402
 import content_prefabs  # noqa: E402
 import content_stages  # noqa: E402
 from content_lib import write_json  # noqa: E402
@@ -24,6 +26,7 @@ def main():
     sound_ids = content_art.sounds(written)
     prefabs = content_prefabs.prefabs(written)
     stages = content_stages.stages(written)
+    content_levels.levels(written)
 
     catalogue = {
         "BalloonSprites": {"kind": "spritesheet", "file": "sprites/game/balloons.json"},

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/MixingAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -199,7 +200,15 @@ bool InitAudio(Engine& engine, const AudioOptions& options) {
     if (choice == AudioOptions::Backend::Auto)
         choice = options.headless ? AudioOptions::Backend::Null : AudioOptions::Backend::Device;
     bool ok = true;
-    if (choice == AudioOptions::Backend::Device) {
+    if (!options.outputFile.empty()) {
+        std::string error;
+        if (auto mixer = MixingAudioBackend::Open(options.outputFile, error)) {
+            AudioSystem::UseBackend(std::move(mixer));
+        } else {
+            Log::Error("Audio: the mixed output is not written (" + error + ")");
+            ok = false;
+        }
+    } else if (choice == AudioOptions::Backend::Device) {
         std::string error;
         if (auto device = SdlAudioBackend::Open(error)) {
             AudioSystem::UseBackend(std::move(device));

@@ -21,11 +21,14 @@ struct AudioOptions {
     };
     Backend backend = Backend::Auto;
     bool headless = true;
+    /// When set, every voice is mixed into this WAV file instead of sounding (MixingAudioBackend),
+    /// whatever `backend` says.
+    std::string outputFile;
 };
 
 /// Chooses and opens the backend and adds the audio step (fades, ends, pause) to FramePhase::LateUpdate.
-/// Returns false when the device was asked for and could not open: the game then runs silent, with one
-/// log line saying why, and every call still keeps its state.
+/// Returns false when the device was asked for and could not open, or the output file cannot be written:
+/// the game then runs silent, with one log line saying why, and every call still keeps its state.
 bool InitAudio(Engine& engine, const AudioOptions& options);
 
 /// The audio facade: sound effects and music by clip id, routed to named outputs with volumes.

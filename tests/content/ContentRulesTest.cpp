@@ -36,9 +36,11 @@
 #include "game/Scripts/Global/Constant.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -79,7 +81,8 @@ bool Covers(const eng::Rect& outer, const eng::Rect& inner, float slack = 0.01f)
 // --- the tables ----------------------------------------------------------------------------------------
 
 TEST_F(ContentRules, LevelsRunInIdOrderAndEachHasStagesThatExist) {
-    ASSERT_GT(tables.Levels.Count(), 0u);
+    // Five pages of twenty on the home screen.
+    ASSERT_GE(tables.Levels.Count(), 100u);
     EXPECT_EQ(tables.Levels[0].Id, Constant::Default::LEVEL);
     for (std::size_t i = 0; i < tables.Levels.Count(); ++i) {
         const TabulaImpl::Level& level = tables.Levels[i];
@@ -94,6 +97,44 @@ TEST_F(ContentRules, LevelsRunInIdOrderAndEachHasStagesThatExist) {
             ASSERT_NE(prefab, nullptr) << ref.Get()->PrefabAddress;
         }
     }
+}
+
+// The gift bar fills by the level run's base reward each time a level is entered for the first time; the
+// levels that fill it, playing straight on from the first, carry the gift balloons in the bar's order, and
+// no other level does (the level pages mark them).
+TEST_F(ContentRules, GiftBalloonsSitOnTheLevelsThatFillTheGiftBar) {
+    std::ifstream file(eng::Assets::ContentDir() / "prefabs" / "gameplay" / "GameController.json");
+    const auto prefab = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(prefab.is_discarded());
+    float points = 0.0f;
+    for (const auto& c : prefab["components"])
+        if (c.contains("baseRewardPerLevel"))
+            points = c["baseRewardPerLevel"]["gift"].get<float>();
+    ASSERT_GT(points, 0.0f);
+    float progress = 0.0f;
+    std::size_t gift = 0;
+    for (std::size_t i = 0; i < tables.Levels.Count(); ++i) {
+        const TabulaImpl::Level& level = tables.Levels[i];
+        SCOPED_TRACE(level.Id);
+        std::string expected;
+        if (i > 0) {
+            progress += points;
+            if (progress >= 100.0f) {
+                progress -= 100.0f;
+                if (gift < Constant::GIFT.size())
+                    expected = Constant::GIFT[gift];
+                ++gift;
+            }
+        }
+        if (expected.empty()) {
+            EXPECT_FALSE(level.IsHasGift());
+        } else {
+            ASSERT_TRUE(level.IsHasGift());
+            ASSERT_NE(level.GetGift(), nullptr);
+            EXPECT_EQ(level.GetGift()->Id, expected);
+        }
+    }
+    EXPECT_GE(gift, Constant::GIFT.size()) << "the course is too short to earn every gift";
 }
 
 TEST_F(ContentRules, BalloonRowsNameABalloonWithTheirSkin) {
@@ -263,19 +304,33 @@ TEST_F(ContentRules, StageTemplatesAreCompleteWithBackdropCheckpointsAndBodies) 
     }
 }
 
-TEST_F(ContentRules, TheStartStageHasAFirstCheckpointForTheBalloon) {
+// Every run and every retry begins on the start stage: the balloon stands on its first checkpoint and the
+// first obstacle comes down the balloon's column to it within 4 s at the start stage's speed of 1.
+TEST_F(ContentRules, TheStartStageBringsTheFirstObstacleToTheBalloonWithinFourSeconds) {
     eng::GameObject* go = Spawn(std::string(Constant::Default::FIRST_STAGE_ADDRESS));
     ASSERT_NE(go, nullptr);
     auto* stage = go->GetComponent<Stage>();
     ASSERT_NE(stage, nullptr);
     ASSERT_FALSE(stage->checkPoints.empty());
     ASSERT_NE(stage->checkPoints[0].Get(), nullptr);
-    EXPECT_TRUE(stage->obstacles.empty());
     EXPECT_FALSE(stage->isHasBooster);
     // Placed first, the stage is centred on the view: the balloon must stand inside it, in the lower half.
-    const float y = stage->checkPoints[0]->position().y;
-    EXPECT_LT(y, 0.0f);
-    EXPECT_GT(y, -stage->GetSizeY() * 0.5f + 1.0f);
+    const eng::Vec2 balloon = stage->checkPoints[0]->position();
+    EXPECT_LT(balloon.y, 0.0f);
+    EXPECT_GT(balloon.y, -stage->GetSizeY() * 0.5f + 1.0f);
+    constexpr float kBalloonRadius = 0.33f;
+    constexpr float kScroll = 50.0f / 65.0f; // speed 1, world units a second
+    eng::Physics2D::SyncTransforms();
+    float first = 1e9f;
+    for (auto& entry : stage->obstacles) {
+        ASSERT_NE(entry.Get(), nullptr);
+        const eng::Rect b = entry->GetComponent<eng::Collider2D>()->bounds();
+        if (b.xMax() > balloon.x - kBalloonRadius && b.xMin() < balloon.x + kBalloonRadius && b.yMin() > balloon.y)
+            first = std::min(first, (b.yMin() - balloon.y - kBalloonRadius) / kScroll);
+    }
+    EXPECT_LE(first, 4.0f) << "seconds before the first obstacle reaches the balloon";
+    EXPECT_GE(first, 1.5f) << "too soon to see it coming";
+    eng::DestroyImmediate(go);
 }
 
 // A kinematic mover cannot be pushed, so it must keep out of the balloon's way by itself: an endless one
@@ -368,7 +423,7 @@ TEST_F(ContentRules, TheCourseUsesEveryObstacleKindAndBothBoosters) {
         EXPECT_GT(kinds[kind], 0) << kind;
     EXPECT_TRUE(boosters.count(Booster::Shield));
     EXPECT_TRUE(boosters.count(Booster::Bomb));
-    EXPECT_GE(seen.size(), 40u);
+    EXPECT_GE(seen.size(), 60u) << "stage templates in use";
 }
 
 } // namespace

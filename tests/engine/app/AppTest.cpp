@@ -2,17 +2,23 @@
 // (<build>/balloon-guard beside <build>/tests/).
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioClip.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,7 +93,8 @@ TEST_F(App, HelpListsEveryFlag) {
     for (const char* flag :
          {"--help", "--headless", "--frames N", "--data-dir DIR", "--log FILE", "--content-dir DIR",
           "--seed N", "--screenshot FILE", "--at FRAME", "--input FILE", "--level ID", "--autoplay",
-          "--safe-area L,T,R,B", "--offline"})
+          "--safe-area L,T,R,B", "--offline", "--autoplay-reaction MS", "--autoplay-speed PX",
+          "--autoplay-passive MODE", "--audio-out FILE"})
         EXPECT_NE(run.output.find(flag), std::string::npos) << flag;
 }
 
@@ -115,6 +122,13 @@ TEST_F(App, ABadCommandLineIsExplainedAndExitsWithTwo) {
         {{"--input", "/nonexistent/input.json"}, "--input: no file '/nonexistent/input.json'"},
         {{"--log", "/nonexistent/folder/run.log"}, "--log: cannot open"},
         {{"--safe-area", "10,20,x,0"}, "--safe-area: '10,20,x,0' is not four"},
+        {{"--autoplay", "--autoplay-reaction", "-5"}, "--autoplay-reaction: '-5' is not a number of milliseconds"},
+        {{"--autoplay", "--autoplay-reaction", "9000"}, "--autoplay-reaction: '9000' is not a number of milliseconds"},
+        {{"--autoplay", "--autoplay-speed", "0"}, "--autoplay-speed: '0' is not a speed"},
+        {{"--autoplay", "--autoplay-speed", "fast"}, "--autoplay-speed: 'fast' is not a speed"},
+        {{"--autoplay", "--autoplay-passive", "sleep"}, "--autoplay-passive: 'sleep' is not a mode"},
+        {{"--autoplay-reaction", "200"}, "need --autoplay"},
+        {{"--autoplay-passive", "park"}, "need --autoplay"},
     };
     for (const Case& c : cases) {
         const GameRun run = RunGame(c.args);
@@ -189,6 +203,111 @@ TEST_F(App, ASecondGameOnTheSameDataFolderIsRefused) {
     first.Kill();
     const GameRun after = RunGame({"--headless", "--frames", "5", "--data-dir", data});
     EXPECT_EQ(after.status, 0) << after.output;
+}
+
+/// The left channel of a 16-bit stereo WAV file.
+std::vector<float> WavLeft(const fs::path& path) {
+    std::vector<float> left;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return left;
+    std::fseek(f, 44, SEEK_SET);
+    std::int16_t frame[2];
+    while (std::fread(frame, sizeof frame[0], 2, f) == 2)
+        left.push_back(frame[0]);
+    std::fclose(f);
+    return left;
+}
+
+/// How much of `clip` (left channel) the recording holds starting near `around` samples: the best
+/// normalised correlation of the two over offsets within `slack` samples. Near 1 where the clip plays alone,
+/// near 0 where it does not play.
+float Presence(const std::vector<float>& recording, const eng::AudioClip& clip, long around, long slack,
+               std::size_t length) {
+    std::vector<float> c;
+    clip.EnsureSamples();
+    for (std::size_t i = 0; i < clip.samples.size() / 2 && c.size() < length; ++i)
+        c.push_back(clip.samples[2 * i]);
+    const auto score = [&](long offset) {
+        if (offset < 0 || offset + static_cast<long>(c.size()) > static_cast<long>(recording.size()))
+            return 0.0;
+        double rc = 0, rr = 0, cc = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const double r = recording[static_cast<std::size_t>(offset) + i];
+            rc += r * c[i];
+            rr += r * r;
+            cc += double(c[i]) * c[i];
+        }
+        return rr > 0 && cc > 0 ? rc / std::sqrt(rr * cc) : 0.0;
+    };
+    long best = around;
+    double bestScore = -1.0;
+    for (long o = around - slack; o <= around + slack; o += 4)
+        if (const double v = score(o); v > bestScore)
+            bestScore = v, best = o;
+    for (long o = best - 4; o <= best + 4; ++o)
+        bestScore = std::max(bestScore, score(o));
+    return static_cast<float>(bestScore);
+}
+
+// A headless run's mixed sound, written with --audio-out: the gameplay music from the start, the burst's
+// effect where the balloon bursts and the pickup's chime where the protector collects a booster, at the
+// frames the event log gives; neither silent nor clipped.
+TEST_F(App, AudioOutHoldsTheMusicAndTheEffectsOfARun) {
+    fs::create_directories(dataDir);
+    const fs::path wav = dataDir / "run.wav";
+    // A slow player: it lets the start stage burst the balloon, then collects the shield on the retry.
+    const GameRun run = RunGame({"--headless", "--level", "LVL001", "--autoplay", "--autoplay-reaction", "700",
+                                 "--autoplay-speed", "600", "--seed", "1", "--frames", "2600", "--data-dir",
+                                 (dataDir / "save").string(), "--audio-out", wav.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    long burst = -1, pickup = -1;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_discarded() || !event.contains("event"))
+            continue;
+        if (event["event"] == "burst" && burst < 0)
+            burst = event["frame"].get<long>();
+        if (event["event"] == "booster_picked" && pickup < 0)
+            pickup = event["frame"].get<long>();
+    }
+    ASSERT_GT(burst, 0) << "the run has no burst to listen for";
+    ASSERT_GT(pickup, 0) << "the run has no booster pickup to listen for";
+
+    const std::vector<float> sound = WavLeft(wav);
+    ASSERT_EQ(sound.size(), static_cast<std::size_t>(std::lround(2600 * 44100.0 / 65.0)));
+    double squares = 0;
+    float peak = 0;
+    for (float v : sound) {
+        squares += double(v) * v;
+        peak = std::max(peak, std::fabs(v));
+    }
+    const double rms = std::sqrt(squares / sound.size());
+    EXPECT_GT(rms, 32768 * 0.01) << "quieter than -40 dBFS: silence";
+    EXPECT_LT(peak, 32767.0f) << "clipped";
+
+    std::string error;
+    const fs::path sounds = eng::Assets::ResolveContentDir() / "sounds" / "game";
+    const auto music = eng::AudioClip::LoadFile(sounds / "BGMGameplay.json", error);
+    const auto breakBall = eng::AudioClip::LoadFile(sounds / "SFXBreakBall.json", error);
+    const auto hit = eng::AudioClip::LoadFile(sounds / "SFXHitBooster.json", error);
+    ASSERT_TRUE(music && breakBall && hit) << error;
+    const auto sampleOf = [](long frame) { return std::lround((frame - 1) * 44100.0 / 65.0); };
+    // The music starts with the run: its first second, fading in, is the track itself.
+    EXPECT_GT(Presence(sound, *music, 0, 4000, 44100), 0.8f);
+    EXPECT_GT(Presence(sound, *breakBall, sampleOf(burst), 2000, 20000), 0.5f);
+    EXPECT_GT(Presence(sound, *hit, sampleOf(pickup), 2000, 12000), 0.5f);
+    // And not where it is not played: a second before the burst the burst's sound is absent.
+    EXPECT_LT(Presence(sound, *breakBall, sampleOf(burst) - 44100, 200, 20000), 0.2f);
+}
+
+TEST_F(App, AnAudioOutputThatCannotBeWrittenStopsTheRunWithOne) {
+    const GameRun run = RunGame({"--headless", "--frames", "5", "--data-dir", dataDir.string(), "--audio-out",
+                                 "/nonexistent/folder/out.wav"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("--audio-out: cannot write '/nonexistent/folder/out.wav'"), std::string::npos)
+        << run.output;
 }
 
 } // namespace

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -269,5 +274,82 @@ TEST(AudioContent, EngineClipsLoadFromTheCatalogue) {
     // The facade finds catalogue sounds by address.
     EXPECT_TRUE(AudioSystem::Preload("EngineTestBeep"));
     Assets::Shutdown();
+    AudioSystem::Shutdown();
+}
+
+namespace {
+
+/// The 16-bit stereo samples of a WAV file written by the mixing backend, after checking its header.
+std::vector<std::int16_t> ReadWav(const std::string& path) {
+    std::vector<std::int16_t> samples;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        ADD_FAILURE() << "no file " << path;
+        return samples;
+    }
+    unsigned char h[44];
+    EXPECT_EQ(std::fread(h, 1, 44, f), 44u);
+    auto u32 = [&](int at) { return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (std::uint32_t(h[at + 3]) << 24); };
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 8), 8), "WAVEfmt ");
+    EXPECT_EQ(u32(24), 44100u);
+    const std::uint32_t bytes = u32(40);
+    EXPECT_EQ(u32(4), 36 + bytes);
+    samples.resize(bytes / 2);
+    EXPECT_EQ(std::fread(samples.data(), 2, samples.size(), f), samples.size()) << "the header says more";
+    EXPECT_EQ(std::fgetc(f), EOF) << "samples past the header's size";
+    std::fclose(f);
+    return samples;
+}
+
+std::shared_ptr<AudioClip> Level(double seconds, std::int16_t value) {
+    return AudioClip::FromSamples(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100) * 2, value));
+}
+
+} // namespace
+
+// The mixed output is what a device would play: each voice's samples times its volume, summed, held to 16
+// bits, one frame's real time per frame; while the application is paused nothing is written.
+TEST(AudioMixing, VoicesAreSummedAtTheirVolumesIntoAWavFile) {
+    Time::Reset();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bg-mix-" + std::to_string(::getpid()) + ".wav")).string();
+    Engine engine;
+    AudioOptions options;
+    options.outputFile = path;
+    ASSERT_TRUE(InitAudio(engine, options));
+    AudioSystem::RegisterClip("Low", Level(0.1, 1000));
+    AudioSystem::RegisterClip("High", Level(0.2, 2000));
+    AudioSystem::RegisterClip("Loud", Level(0.1, 30000));
+    AudioSystem::PlaySound("Low", 0.5f);
+    AudioSystem::PlaySound("High", 1.0f);
+    engine.StepFrames(20); // 0.31 s: both have ended
+    AudioSystem::PlaySound("Loud");
+    AudioSystem::PlaySound("Loud");
+    engine.StepFrames(2);
+    AudioSystem::SetPaused(true);
+    AudioSystem::PlaySound("Loud");
+    engine.StepFrames(2);
+    AudioSystem::Shutdown();
+
+    const std::vector<std::int16_t> s = ReadWav(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(22 * 44100.0 / 65.0)) * 2);
+    auto at = [&](double seconds) { return s[static_cast<std::size_t>(seconds * 44100) * 2]; };
+    EXPECT_EQ(at(0.0), 2500);   // 1000 x 0.5 + 2000
+    EXPECT_EQ(at(0.09), 2500);
+    EXPECT_EQ(at(0.15), 2000);  // the low clip has ended
+    EXPECT_EQ(at(0.25), 0);     // both have
+    EXPECT_EQ(at(20 / 65.0 + 0.01), 32767); // two loud clips, held at the limit
+}
+
+TEST(AudioMixing, AnOutputFileThatCannotBeWrittenIsReported) {
+    Engine engine;
+    AudioOptions options;
+    options.outputFile = "/nonexistent/folder/out.wav";
+    LogCapture log;
+    EXPECT_FALSE(InitAudio(engine, options));
+    EXPECT_TRUE(log.Contains("/nonexistent/folder/out.wav"));
+    EXPECT_STREQ(AudioSystem::backendName(), "null");
     AudioSystem::Shutdown();
 }

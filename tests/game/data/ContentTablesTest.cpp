@@ -88,7 +88,7 @@ TEST_F(ContentTables, RowsNameTheirTemplatesAndPrices) {
     std::set<std::string> addresses;
     for (std::size_t i = 0; i < tables.Stages.Count(); ++i)
         addresses.insert(tables.Stages[i].PrefabAddress);
-    for (int s = 1; s <= 40; ++s) {
+    for (int s = 1; s <= 64; ++s) {
         const std::string address = "Stage" + std::to_string(10000 + s).substr(1);
         EXPECT_EQ(addresses.count(address), 1u) << address;
     }

@@ -86,6 +86,9 @@ fs::path MakeContent() {
                       checkpoints + R"(, "isHasBooster": true, "boosterPos": "BoosterSlot", "booster": 1)",
                       CheckPoints(9.6f) + R"(, {"name": "BoosterSlot", "transform": {"position": [1, 0]}})"));
     Write(root / "gameplay-test" / "NotAStage.json", R"({"name": "NotAStage"})");
+    // The game's start stage brings obstacles of its own; the tests' runs start on an empty one.
+    Write(root / "prefabs" / "game" / "stages" / "StartStage0001.json",
+          StageTemplate("StartStage0001", 9.6f, checkpoints, CheckPoints(9.6f)));
     Write(root / "catalogue" / "zz-gameplay-test.json", R"({
         "TestStage": {"kind": "prefab", "file": "gameplay-test/TestStage.json"},
         "TestStageTall": {"kind": "prefab", "file": "gameplay-test/TestStageTall.json"},

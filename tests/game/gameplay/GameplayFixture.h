@@ -30,9 +30,9 @@ struct Event {
 };
 
 /// A headless game for level-run tests: the real content (balloon, protector, boosters, backdrops) with a
-/// few test stage templates on top, small data tables of our own, a camera like the game's (5.4 x 9.6 world
-/// units), a fresh profile with the first-run hints done, and the level run's controller made from its
-/// prefab. Every RunEvents event and analytics event name is recorded.
+/// few test stage templates on top and an empty start stage (9.6 high, checkpoints at -2.4 and 2.4), small
+/// data tables of our own, a camera like the game's (5.4 x 9.6 world units), a fresh profile with the
+/// first-run hints done, and the level run's controller made from its prefab. Every RunEvents event and analytics event name is recorded.
 ///
 /// Test tables: LVL001 speed 2 with stage increases 0.5, 0, 1 (three stages); LVL002 speed 10, two stages;
 /// LVL003 speed 10, eight stages (the last level). Every stage uses the template "TestStage" (9.6 high,

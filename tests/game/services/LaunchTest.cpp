@@ -37,7 +37,7 @@ TEST(Launch, AWinThenANextDayLaunchInTheAnalyticsFile) {
     testfs::TempFolder data;
     const std::string args = "--headless --data-dir '" + data.String() + "' ";
     int status = -1;
-    const std::string log = bgtest::RunGame(args + "--level LVL001 --autoplay --seed 3 --frames 1700", status,
+    const std::string log = bgtest::RunGame(args + "--level LVL001 --autoplay --seed 3 --frames 2600", status,
                                             "BG_CLOCK=2027-03-10T10:00 ");
     ASSERT_EQ(status, 0);
     ASSERT_NE(log.find("\"event\":\"level_passed\",\"from\":\"LVL001\""), std::string::npos) << "LVL001 was not won";
