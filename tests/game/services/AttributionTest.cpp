@@ -1,3 +1,6 @@
+#include "engine/core/Checks.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/time/MainThread.h"
 #include "game/_Orrin3rd/Appsflyer/AppsFlyerManager.h"
 #include "game/_Orrin3rd/ServicesSettings.h"
@@ -66,6 +69,29 @@ TEST_F(Attribution, ConversionCallbackArrivesOnTheServiceThreadAndLogsOnTheMainT
     // The line was handed to the main thread and written in the same frame's queue pass.
     EXPECT_TRUE(harness->log().Contains("AppsFlyer: onConversionDataSuccess: {\"af_status\":\"Organic\"}"));
     AppsFlyer::RemoveListener(&listener);
+}
+
+TEST_F(Attribution, TouchingTheObjectModelFromTheServiceThreadIsCaughtThroughTheQueueItIsNot) {
+    const bool fatal = eng::checks::Fatal();
+    eng::checks::SetFatal(false); // the release behaviour: one error line, the call does nothing
+    eng::GameObject* go = eng::GameObject::Create("Target");
+    eng::Handle<eng::GameObject> target(go);
+    Sdk::Worker::After(0.0, [target] {
+        if (eng::GameObject* o = target.Get())
+            o->SetActive(false); // wrong: a service callback touching the game
+    });
+    Step(1);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(harness->log().Contains(eng::LogLevel::Error, "called from a thread other than the main thread"));
+    Sdk::Worker::After(0.0, [target] {
+        eng::MainThread::Post([target] {
+            if (eng::GameObject* o = target.Get())
+                o->SetActive(false); // right: handed to the main thread
+        });
+    });
+    Step(1);
+    EXPECT_FALSE(go->activeSelf());
+    eng::checks::SetFatal(fatal);
 }
 
 TEST_F(Attribution, ManagerCallbacksWriteOneServiceLineEach) {
