@@ -100,6 +100,12 @@ public:
         RefreshWorld();
         return world.matrix;
     }
+    /// Changes whenever the world pose was computed anew (this transform or one above it changed, or it
+    /// moved to another parent), and only then: a cheap way to see that a world pose moved.
+    std::uint64_t worldStamp() const {
+        RefreshWorld();
+        return world.stamp;
+    }
     /// True for a RectTransform (a type flag, so hot paths need no dynamic_cast).
     bool isRectTransform() const { return rectKind; }
     /// True when this transform or one above it is a RectTransform (as of the last world refresh).

@@ -58,26 +58,17 @@ Vec2 WorldPosition(const Transform* t) {
     return v;
 }
 
-/// A key that changes whenever this transform or one above it changes (each change bumps a version). Only
-/// ever compared with itself, so it need not equal Transform::WorldVersion.
+/// A key that changes whenever this transform or one above it changes (each change bumps a version): the
+/// stamp of its kept world pose, which is computed anew exactly then.
 unsigned HierarchyKey(const Transform* t) {
-    unsigned key = t->version;
-    for (const Transform* p = ParentOf(t); p; p = ParentOf(p))
-        key = key * 1000003u + p->version;
-    return key;
+    return static_cast<unsigned>(t->worldStamp());
 }
 
-/// World position and rotation (degrees) and the hierarchy key, in one walk up the hierarchy.
+/// World position and rotation (degrees) and the hierarchy key.
 Vec2 WorldPose(const Transform* t, float& degrees, unsigned& key) {
-    Vec2 v = t->localPosition();
-    degrees = t->localRotation();
-    key = t->version;
-    for (const Transform* p = ParentOf(t); p; p = ParentOf(p)) {
-        v = ApplyLocal(p, v);
-        degrees += p->localRotation();
-        key = key * 1000003u + p->version;
-    }
-    return v;
+    key = HierarchyKey(t);
+    degrees = t->rotation();
+    return WorldPosition(t);
 }
 
 /// Sets a transform's world position and rotation (degrees) through its local pose.
