@@ -12,6 +12,8 @@
 #include "game/_Orrin3rd/Ads/AdsClock.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
 #include "game/_Orrin3rd/Ads/AdsOverlay.h"
+#include "game/_Orrin3rd/Ads/Native/NativeAdsUI.h"
+#include "engine/ui/Label.h"
 #include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
 #include "game/_Orrin3rd/Sdk/AdNetworks.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
@@ -551,6 +553,49 @@ TEST(AdsOverlayShot, TheFallbackPanelShowsTheMediumRectangleInTheMiddle) {
     }
     Sdk::Worker::Clear();
     Time::SetTimeScale(1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdsTest, NativeViewShowsTheNetworksTextsAsTextAndStaysLoadingOnAFailure) {
+    struct Case {
+        const char* what;
+        double fill;
+        bool removeAds;
+        bool content, loading, active;
+    };
+    for (const Case& c : std::vector<Case>{{"filled", 1, false, true, false, true},
+                                           {"failed", 0, false, false, true, true},
+                                           {"remove-ads", 1, true, false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Settings([&](auto& s) {
+            s.google.fill = c.fill;
+            s.nativeHeadline = "<color=red>Win</color> big";
+        });
+        if (c.removeAds)
+            AdsManager::RemoveAds();
+        GameObject* view = GameObject::Create("native");
+        GameObject* content = GameObject::Create("content");
+        GameObject* loading = GameObject::Create("loading");
+        content->transform()->SetParent(view->transform());
+        loading->transform()->SetParent(view->transform());
+        auto* headline = GameObject::Create("headline")->AddComponent<Label>();
+        auto* ui = view->AddComponent<NativeAdsUI>();
+        ui->_content = content;
+        ui->_loading = loading;
+        ui->_adHeadline = headline;
+        h->Step(5);
+        EXPECT_EQ(content->activeInHierarchy(), c.content);
+        EXPECT_EQ(loading->activeInHierarchy(), c.loading);
+        EXPECT_EQ(view->activeSelf(), c.active);
+        if (c.content) {
+            EXPECT_EQ(headline->text.find("<color"), std::string::npos) << "no tag left to apply";
+            EXPECT_NE(headline->text.find("Win"), std::string::npos);
+        }
+        AdsManager::ResetRemoveAds();
+    }
 }
 
 } // namespace
