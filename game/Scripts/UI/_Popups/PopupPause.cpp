@@ -109,6 +109,9 @@ void PopupSettings::OnEnable() {
     closing = false;
     if (Settings* s = settings.Get())
         s->Setup();
+    // The privacy entry follows the consent service at every opening, not only the first.
+    if (eng::Button* button = _privacyButton.Get())
+        button->gameObject()->SetActive(PrivacyRequired());
 }
 
 void PopupSettings::OnKeyBack() {
