@@ -26,6 +26,7 @@ const std::map<std::string, std::set<std::string>> kChoices = {
     {"gift", {"use", "keep", "skip", "seed"}},
     {"revive", {"yes", "no", "seed"}},
     {"lose", {"retry", "home"}},
+    {"rate", {"close", "1", "2", "3", "4", "5", "seed"}},
 };
 
 /// The first active descendant of `root` with the name.
@@ -59,7 +60,7 @@ bool PopupAnswerer::Parse(const std::string& answers, std::map<std::string, std:
         const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
         const auto known = kChoices.find(key);
         if (known == kChoices.end()) {
-            error = "unknown popup '" + key + "' (claim, gift, revive or lose)";
+            error = "unknown popup '" + key + "' (claim, gift, revive, lose or rate)";
             return false;
         }
         if (!known->second.count(value)) {
@@ -116,7 +117,15 @@ void PopupAnswerer::OnPopupOpened(const std::string& name) {
         decision = "resume";
     else if (name == PopupNames::QUIT)
         decision = "stay";
-    else
+    else if (name == PopupNames::RATE) {
+        const auto it = fixed.find("rate");
+        if (it != fixed.end() && it->second != "seed")
+            decision = it->second;
+        else {
+            const int pick = std::uniform_int_distribution<int>(0, 5)(rng);
+            decision = pick == 0 ? "close" : std::to_string(pick);
+        }
+    } else
         decision.clear();
     if (!decision.empty())
         RunEvents::Post("autoplay_answer", {{"popup", name}, {"answer", decision}});
@@ -177,6 +186,18 @@ void PopupAnswerer::Think() {
         button = "btnResume";
     } else if (popup == PopupNames::QUIT) {
         button = "btnStay";
+    } else if (popup == PopupNames::RATE) {
+        // Stars first; one to four turn the sheet into its feedback view, which the submit button closes.
+        // Five stars close the popup themselves; "close" taps the backdrop.
+        if (decision == "close" || decision == "submit") {
+            button = decision == "close" ? "Backdrop" : "SubmitGreen";
+        } else {
+            button = "Star" + decision;
+            if (TapButton(popup, button) && decision != "5")
+                decision = "submit";
+            readyAt = eng::Time::unscaledTime() + kAnswerDelay;
+            return;
+        }
     }
     // An advertisement button that leaves its popup where it was found nothing to show: after a few
     // presses take the way without an advertisement, as a player would.

@@ -17,6 +17,8 @@ class Engine;
 ///     gift=use|keep|skip|seed       the gift chest: open and use the balloon, open and keep it, or skip
 ///     revive=yes|no|seed            the revive offer
 ///     lose=retry|home               the lose popup (retry by default, so the run goes on)
+///     rate=close|1|2|3|4|5|seed     the rating popup: close it from its backdrop, or pick that many stars
+///                                   (one to four are then submitted; five launch the store review)
 ///
 /// The pause and quit popups are answered with resume and stay; the no-internet popup is left to the
 /// connectivity watch.

@@ -219,6 +219,40 @@ def sprites():
             {"shape": "line", "points": [[18, 54], [54, 18]], "width": 11, "color": "#FFFFFF"},
         ],
     }
+    s["StarOn"] = {
+        "size": [150, 150],
+        "layers": [
+            {"shape": "star", "center": [75, 73], "radius": 68, "innerRadius": 30,
+             "fill": {"radial": {"center": [66, 88], "radius": 80, "stops": ["#FFF6B0", "#FFD21E", "#F59A00"]}},
+             "stroke": {"width": 6, "color": "#A86400"}, "shadow": {"offset": [0, -4], "blur": 3, "color": "#00000050"}},
+            {"shape": "ellipse", "center": [62, 98], "radius": [18, 9], "fill": "#FFFFFF80", "rotation": 25},
+        ],
+    }
+    s["StarOff"] = {
+        "size": [150, 150],
+        "layers": [
+            {"shape": "star", "center": [75, 73], "radius": 68, "innerRadius": 30,
+             "fill": {"linear": {"from": [0, 20], "to": [0, 140], "stops": ["#B8C6D6", "#E3EAF2"]}},
+             "stroke": {"width": 6, "color": "#6F8399"}},
+        ],
+    }
+    s["ButtonGray"] = {
+        "size": [240, 120], "border": [40, 40, 40, 40],
+        "layers": [
+            {"shape": "rect", "rect": [6, 10, 228, 104], "radius": 30,
+             "fill": {"linear": {"from": [0, 10], "to": [0, 114], "stops": ["#8C98A6", "#C4CDD7"]}},
+             "stroke": {"width": 5, "color": "#5A6675"}, "shadow": {"offset": [0, -5], "blur": 4, "color": "#00000050"}},
+            gloss(24, 80, 192, 22, 11),
+        ],
+    }
+    s["Sheet"] = {
+        "size": [240, 240], "border": [70, 70, 70, 70],
+        "layers": [
+            {"shape": "rect", "rect": [0, 0, 240, 300], "radius": 60,
+             "fill": {"linear": {"from": [0, 0], "to": [0, 240], "stops": ["#DDEBFA", "#FFFFFF"]}},
+             "stroke": {"width": 6, "color": "#2A5A8C"}},
+        ],
+    }
     return {"comment": "Pictures of the popups of a run, in the gameplay art's look.",
             "pixelsPerUnit": 100, "padding": 2, "sprites": s}
 
@@ -529,6 +563,136 @@ def popup_no_internet():
                  children)
 
 
+# --- rating and offline ------------------------------------------------------------------------------------
+
+def prefab_canvas(name, components, children, sorting):
+    return {"name": name, "rect": dict(STRETCH),
+            "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": sorting},
+                           {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                            "referenceResolution": [1080, 1920]}] + components,
+            "children": children}
+
+
+def backdrop(name="Backdrop", color="#000000A0", button=False):
+    comps = [{"type": "Image", "color": color, "raycastTarget": True}]
+    if button:
+        comps.append({"type": "Button", "transition": "None", "onClick": []})
+    return {"name": name, "rect": dict(STRETCH), "components": comps}
+
+
+def rate_sheet():
+    """The five-star sheet PopupRate makes at each opening; it slides up from the bottom by 852 units."""
+    stars = []
+    for i in range(5):
+        stars.append({"name": "Star%d" % (i + 1), "rect": rect((150, 150), (-340 + 170 * i, 0)),
+                      "components": [{"type": "Image", "sprite": sp("StarOff")},
+                                     {"type": "Button", "scaleOnPress": False,
+                                      "onClick": [{"target": ".", "component": "Zeph.Rate.RateManager",
+                                                   "method": "OnStarClick", "int": i}]},
+                                     {"type": "Zeph.Rate.ButtonScale", "_scaleValue": [1.0, 1.15], "_scaleSpeed": 2.0}],
+                      "children": [image("on", sp("StarOn"), (150, 150), extra={"raycastTarget": False})]})
+        stars[-1]["children"][0]["active"] = False
+    submit_gray = image("SubmitGray", sp("ButtonGray"), (520, 140), (0, -320), sliced=True,
+                        children=[label("txt", "SUBMIT", (480, 120), (0, 4), 60)])
+    submit_green = button("SubmitGreen", (520, 140), (0, -320), UI + "[ButtonGreen]", ".", "Zeph.Rate.RateManager",
+                          "HidePopup", text="SUBMIT", font=60)
+    submit_green["components"].append({"type": "Zeph.Rate.ButtonScale"})
+    submit_green["active"] = False
+    feedback = {"name": "Feedback", "rect": rect((960, 300), (0, 0), scale=[0, 0]),
+                "children": [
+                    label("txtFeedback", "Thank you! Tell us what would make the game better.", (900, 120), (0, 90), 50,
+                          color="#35506B", bold=False),
+                    button("btnFeedback", (560, 130), (0, -60), UI + "[ButtonOrange]", ".", "Zeph.Rate.RateManager",
+                           "HidePopup", text="SEND FEEDBACK", font=52),
+                ]}
+    panel_ = {"name": "Panel", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                        "sizeDelta": [1080, 852], "anchoredPosition": [0, -852]},
+              "components": [{"type": "Image", "sprite": sp("Sheet"), "imageType": "Sliced", "raycastTarget": True}],
+              "children": [
+                  label("Title", "Do you enjoy Balloon Guard?", (980, 140), (0, 300), 66, color="#2A5A8C"),
+                  {"name": "TopPoint", "rect": rect((10, 10), (0, 290))},
+                  {"name": "StarRow", "rect": rect((860, 160), (0, 140)), "children": stars},
+                  feedback,
+                  submit_gray,
+                  submit_green,
+              ]}
+    rm = {"type": "Zeph.Rate.RateManager",
+          "starsOn": ["Panel/StarRow/Star%d/on" % (i + 1) for i in range(5)],
+          "starRow": "Panel/StarRow", "feedbackObj": "Panel/Feedback", "titleObject": "Panel/Title",
+          "container": "Panel", "topPoint": "Panel/TopPoint", "canvas": ".", "canvasGroup": ".",
+          "btnBackdrop": "Backdrop", "objSubmitGray": "Panel/SubmitGray", "objSubmitGreen": "Panel/SubmitGreen",
+          "effectTime": 0.2, "panelHeight": 852}
+    root = prefab_canvas("RateSheet", [{"type": "CanvasGroup"}, rm], [backdrop(button=True), panel_], 12)
+    return root
+
+
+def popup_rate():
+    return {"roots": [{"name": "PopupRate",
+                       "components": [{"type": "PopupRate", "ratePrefab": "RateSheet",
+                                       "container": "PopupRate/Canvas/Container"}],
+                       "children": [canvas([{"name": "Container", "rect": dict(STRETCH)}])]}]}
+
+
+def store_review_dialog():
+    """The desktop's stand-in of the store's review sheet."""
+    box = {"name": "Dialog", "rect": rect((760, 560), (0, 0)),
+           "components": [{"type": "Image", "sprite": UI + "[Panel]", "imageType": "Sliced", "raycastTarget": True}],
+           "children": [
+               label("txtStore", "STORE REVIEW", (680, 90), (0, 200), 46, color="#7A8899"),
+               label("txtTitle", "Rate Balloon Guard", (680, 110), (0, 110), 62, color="#2A5A8C"),
+               {"name": "Stars", "rect": rect((600, 110), (0, -10)),
+                "children": [image("s%d" % i, sp("StarOn"), (100, 100), (-220 + 110 * i, 0)) for i in range(5)]},
+               label("txtNote", "(desktop stand-in: nothing is sent)", (680, 70), (0, -100), 36, color="#7A8899",
+                     bold=False),
+               button("btnClose", (360, 120), (0, -200), UI + "[ButtonGreen]", ".", "StoreReviewDialog",
+                      "OnBtnCloseClicked", text="OK", font=56),
+           ]}
+    return prefab_canvas("StoreReviewDialog", [{"type": "StoreReviewDialog"}],
+                         [backdrop(color="#00000070"), box], 31000)
+
+
+def panel_no_internet():
+    """The offline cover over everything (it sits in the Main scene)."""
+    content = {"name": "Content", "rect": dict(STRETCH), "active": False,
+               "children": [
+                   backdrop(color="#0B2340E6"),
+                   panel((860, 900), [
+                       title("OFFLINE", 410),
+                       image("Icon", sp("WifiOff"), (220, 200), (0, 190)),
+                       label("txtInfo", "This game needs the internet.\nTurn on Wi-Fi or mobile data.", (780, 180),
+                             (0, -10), 50, color="#35506B", bold=False),
+                       button("btnOk", (600, 150), (0, -250), UI + "[ButtonGreen]", "", None, None,
+                              text="WI-FI SETTINGS", font=56),
+                   ]),
+               ]}
+    return prefab_canvas("PanelNoInternet", [{"type": "PanelNoInternet", "_content": "Content",
+                                              "_btnOk": "Content/Panel/btnOk"}], [content], 30500)
+
+
+def panel_rating():
+    """The two-step rating panel; nothing in the game's flow shows it."""
+    stars = [{"name": "Star%d" % (i + 1), "rect": rect((130, 130), (-300 + 150 * i, 60)),
+              "components": [{"type": "Image", "sprite": sp("StarOff")}, {"type": "Button", "scaleOnPress": True}]}
+             for i in range(5)]
+    step1 = {"name": "Step1", "rect": dict(STRETCH), "children": [
+        label("txtTitle", "Rate Balloon Guard", (760, 120), (0, 280), 66, color="#2A5A8C")] + stars + [
+        button("btnRate", (460, 130), (0, -130), UI + "[ButtonGreen]", "", None, None, text="RATE", font=58),
+        button("btnLater", (300, 110), (-170, -290), UI + "[ButtonOrange]", "", None, None, text="LATER", font=46),
+        button("btnNever", (300, 110), (170, -290), UI + "[ButtonOrange]", "", None, None, text="NEVER", font=46),
+    ]}
+    step2 = {"name": "Step2", "rect": dict(STRETCH), "active": False, "children": [
+        label("txtTitle", "Tell us how to do better", (760, 120), (0, 220), 58, color="#2A5A8C"),
+        button("btnGiveFeedback", (520, 130), (0, 0), UI + "[ButtonGreen]", "", None, None, text="GIVE FEEDBACK", font=50),
+        button("btnNoThanks", (420, 110), (0, -180), UI + "[ButtonOrange]", "", None, None, text="NO THANKS", font=46),
+    ]}
+    pr = {"type": "PanelRating", "_step1": "Panel/Step1", "_step2": "Panel/Step2",
+          "_btnArray": ["Panel/Step1/Star%d" % (i + 1) for i in range(5)],
+          "_goldStar": sp("StarOn"), "_silverStar": sp("StarOff"),
+          "_btnRate": "Panel/Step1/btnRate", "_btnLater": "Panel/Step1/btnLater", "_btnNever": "Panel/Step1/btnNever",
+          "_btnNoThanks": "Panel/Step2/btnNoThanks", "_btnGiveFeedback": "Panel/Step2/btnGiveFeedback"}
+    return prefab_canvas("PanelRating", [pr], [backdrop(), panel((860, 760), [step1, step2])], 13)
+
+
 def main():
     written = []
     write_json("sprites/ui/popups.json", sprites(), written)
@@ -537,8 +701,12 @@ def main():
     scenes = {
         "PopupWin": popup_win(), "PopupReward": popup_reward(), "PopupRevive": popup_revive(),
         "PopupLose": popup_lose(), "PopupPause": popup_pause(), "PopupQuit": popup_quit(),
-        "PopupSettings": popup_settings(), "PopupNoInternet": popup_no_internet(),
+        "PopupSettings": popup_settings(), "PopupNoInternet": popup_no_internet(), "PopupRate": popup_rate(),
     }
+    prefabs = {"RateSheet": rate_sheet(), "StoreReviewDialog": store_review_dialog(),
+               "PanelNoInternet": panel_no_internet(), "PanelRating": panel_rating()}
+    for name, value in prefabs.items():
+        write_json("prefabs/ui/" + name + ".json", value, written)
     for name, value in scenes.items():
         write_json("scenes/" + name + ".json", value, written)
     catalogue = {
@@ -550,6 +718,8 @@ def main():
     for name in scenes:
         if name != "PopupPause":  # listed with the screens
             catalogue[name] = {"kind": "scene", "file": "scenes/" + name + ".json"}
+    for name in prefabs:
+        catalogue[name] = {"kind": "prefab", "file": "prefabs/ui/" + name + ".json"}
     write_json("catalogue/popups.json", catalogue, written)
     print("wrote %d files" % len(written))
 

@@ -44,6 +44,7 @@ ServicesSettings Read() {
         s.attributionDevKey = Text(j, "attribution", "devKey");
         s.attributionAppId = Text(j, "attribution", "appID");
         s.androidStorePackage = Text(j, "store", "androidPackage");
+        s.storeWebHost = Text(j, "store", "webHost");
         s.iosStoreAppId = Text(j, "store", "iosAppId");
     } catch (const std::exception& e) {
         eng::Log::Error("ServicesSettings: " + file.string() + " is not JSON (" + e.what() +

@@ -12,6 +12,8 @@ struct ServicesSettings {
     std::string attributionAppId;
     std::string androidStorePackage;
     std::string iosStoreAppId;
+    /// Host of the store's web pages (the rating prompt's fallback): "play.google.com".
+    std::string storeWebHost;
 
     /// The settings of the content folder in use, read once; a missing or bad file is logged and gives
     /// empty values.

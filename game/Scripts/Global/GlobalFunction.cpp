@@ -1,4 +1,5 @@
 #include "game/Scripts/Global/GlobalFunction.h"
+#include "game/_Orrin3rd/RatingZeph/RateManager.h"
 
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
@@ -220,6 +221,9 @@ eng::Routine GlobalFunction::ConnectivityWatch() {
 
 void GlobalFunction::ShowRate() {
     UserInfo& user = UserInfo::Instance();
+    // A player who gave five stars is not asked again.
+    if (Zeph::Rate::RateManager::IsRated())
+        return;
     if (user.GetShowHomeNumber() > 2 && user.GetShowRateCounter() <= 2) {
         user.SetShowHomeNumber(0);
         if (eng::Navigator* navigator = eng::Navigator::Instance())

@@ -1,4 +1,5 @@
 #include "game/Scripts/UI/Loading.h"
+#include "game/_Orrin3rd/NoInternet/PanelNoInternet.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -144,7 +145,7 @@ void Loading::OnLoadingEnd() {
     // (pauseWithPopUp), and no popup came up over the game while the overlay showed (the no-internet
     // popup pauses without that flag).
     if (topSceneAtStart == ScreenNames::GAME && !GameController::Instance()->pauseWithPopUp &&
-        TopSceneName() == ScreenNames::GAME)
+        TopSceneName() == ScreenNames::GAME && !PanelNoInternet::AnyShown())
         GameController::Instance()->ResumeGame();
     if (ads)
         ads->_isShowLoadingAOA = false;

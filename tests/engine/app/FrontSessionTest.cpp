@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ TEST(FrontSession, FromTheFirstSceneThroughHomeLevelsAndShopIntoARun) {
     ASSERT_TRUE(fs::exists(script)) << script;
     const fs::path data = fs::temp_directory_path() / ("bg-front-session-" + std::to_string(::getpid()));
     fs::remove_all(data);
+    // A player who has rated: the rating prompt of the third home screen stays away, as the session was
+    // recorded without it.
+    fs::create_directories(data);
+    {
+        std::ofstream prefs(data / "prefs.json");
+        prefs << R"({"format": 1, "entries": {"RateManager_IsRated": {"int": 1}}})";
+    }
     int status = -1;
     const std::string out = bgtest::RunGame(
         "--headless --seed 3 --frames 4450 --data-dir '" + data.string() + "' --input '" + script.string() + "'", status);

@@ -1,4 +1,5 @@
 #include "game/Scripts/UI/_Popups/PopupKit.h"
+#include "game/_Orrin3rd/NoInternet/PanelNoInternet.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -80,7 +81,8 @@ bool RunHeldByPopup(const std::string& except) {
 }
 
 void ResumeUnlessHeld(const std::string& except) {
-    if (RunHeldByPopup(except))
+    // The offline cover lets the run go itself when the network is back.
+    if (RunHeldByPopup(except) || PanelNoInternet::AnyShown())
         return;
     if (GameController::HasInstance())
         GameController::Instance()->ResumeGame();
