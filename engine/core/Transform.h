@@ -5,6 +5,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -16,41 +17,44 @@ namespace eng {
 class ChangeCount {
 public:
     constexpr ChangeCount() = default;
-    ChangeCount(unsigned v) : value(v) { ++anyChange; }
-    ChangeCount(const ChangeCount& other) : value(other.value) { ++anyChange; }
+    ChangeCount(unsigned v) : value(v) { Touch(); }
+    ChangeCount(const ChangeCount& other) : value(other.value) { Touch(); }
     ChangeCount& operator=(const ChangeCount& other) {
         value = other.value;
-        ++anyChange;
+        Touch();
         return *this;
     }
     ChangeCount& operator=(unsigned v) {
         value = v;
-        ++anyChange;
+        Touch();
         return *this;
     }
     operator unsigned() const { return value; }
     ChangeCount& operator++() {
         ++value;
-        ++anyChange;
+        Touch();
         return *this;
     }
     unsigned operator++(int) {
         unsigned old = value++;
-        ++anyChange;
+        Touch();
         return old;
     }
     ChangeCount& operator+=(unsigned d) {
         value += d;
-        ++anyChange;
+        Touch();
         return *this;
     }
 
     /// Moves on with every change of every transform's counter.
-    static std::uint64_t AnyChange() { return anyChange; }
+    static std::uint64_t AnyChange() { return anyChange.load(std::memory_order_relaxed); }
 
 private:
+    // Atomic so that a detached tree built on a worker thread never makes the count step back.
+    static void Touch() { anyChange.fetch_add(1, std::memory_order_relaxed); }
+
     unsigned value = 0;
-    static inline std::uint64_t anyChange = 1;
+    static inline std::atomic<std::uint64_t> anyChange{1};
 };
 
 /// Position, z rotation and scale of an object relative to its parent. The children order is the
