@@ -566,7 +566,8 @@ def popup_no_internet():
 # --- rating and offline ------------------------------------------------------------------------------------
 
 def prefab_canvas(name, components, children, sorting):
-    return {"name": name, "rect": dict(STRETCH),
+    """A root canvas of its own (the screen is its rectangle) or, made under a scene, a canvas over it."""
+    return {"name": name, "rect": {},
             "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": sorting},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1080, 1920]}] + components,

@@ -1,9 +1,11 @@
 #include "game/Scripts/UI/SceneManager.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -57,6 +59,10 @@ void SceneManager::OnFirstSceneLoad() {
     // The objects of the first scene that live for the whole run (each marks itself as it is resolved).
     GlobalFunction::Instance();
     GameController::Instance();
+    // The offline cover, over every screen for the whole run.
+    if (auto cover = eng::Assets::LoadSync<eng::Prefab>("PanelNoInternet"))
+        if (eng::GameObject* made = cover->Instantiate())
+            made->MarkSurvivesSceneChanges();
     if (AdsManager* ads = AdsManager::Instance()) {
         ads->gameObject()->MarkSurvivesSceneChanges();
         // Back from a long pause: the overlay over whatever is on top, offering the app-open advertisement.
