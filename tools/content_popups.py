@@ -565,10 +565,12 @@ def popup_no_internet():
 
 # --- rating and offline ------------------------------------------------------------------------------------
 
-def prefab_canvas(name, components, children, sorting):
-    """A root canvas of its own (the screen is its rectangle) or, made under a scene, a canvas over it."""
-    return {"name": name, "rect": {},
-            "components": [{"type": "Canvas", "overrideSorting": True, "sortingOrder": sorting},
+def prefab_canvas(name, components, children, sorting=None):
+    """A root canvas of its own (the screen is its rectangle), or without a sorting order a canvas drawn in
+    the batch of the scene it is made under."""
+    canvas_ = {"type": "Canvas", "overrideSorting": sorting is not None, "sortingOrder": sorting or 0}
+    return {"name": name, "rect": {} if sorting is not None else dict(STRETCH),
+            "components": [canvas_,
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
                             "referenceResolution": [1080, 1920]}] + components,
             "children": children}
@@ -623,7 +625,7 @@ def rate_sheet():
           "container": "Panel", "topPoint": "Panel/TopPoint", "canvas": ".", "canvasGroup": ".",
           "btnBackdrop": "Backdrop", "objSubmitGray": "Panel/SubmitGray", "objSubmitGreen": "Panel/SubmitGreen",
           "effectTime": 0.2, "panelHeight": 852}
-    root = prefab_canvas("RateSheet", [{"type": "CanvasGroup"}, rm], [backdrop(button=True), panel_], 12)
+    root = prefab_canvas("RateSheet", [{"type": "CanvasGroup"}, rm], [backdrop(button=True), panel_])
     return root
 
 
