@@ -187,27 +187,16 @@ void PopupAnswerer::Think() {
     } else if (popup == PopupNames::QUIT) {
         button = "btnStay";
     } else if (popup == PopupNames::RATE) {
-        // Stars first; one to four turn the sheet into its feedback view, which the submit button closes.
-        // Five stars close the popup themselves; "close" taps the backdrop.
-        if (decision == "close" || decision == "submit") {
-            button = decision == "close" ? "Backdrop" : "SubmitGreen";
-        } else {
-            button = "Star" + decision;
-            if (TapButton(popup, button) && decision != "5")
-                decision = "submit";
+        // Stars first; one to four turn the sheet into its feedback view, whose submit button then closes it
+        // (a tap that did not reach the sheet, under the start-up overlay, is made again). Five stars close
+        // the popup themselves; "close" taps the backdrop.
+        if (decision == "close")
+            button = "Backdrop";
+        else if (decision != "5" && TapButton(popup, "SubmitGreen")) {
             readyAt = eng::Time::unscaledTime() + kAnswerDelay;
             return;
-        }
-    }
-    // An advertisement button that leaves its popup where it was found nothing to show: after a few
-    // presses take the way without an advertisement, as a player would.
-    if (button == "btnAds" || button == "btnOpen" || button == "btnRevive") {
-        if (TapButton(popup, button) && ++adPresses > 3) {
-            adPresses = 0;
-            decision = popup == PopupNames::WIN ? "plain" : popup == PopupNames::REWARD ? "skip" : "no";
-        }
-        readyAt = eng::Time::unscaledTime() + kAnswerDelay;
-        return;
+        } else
+            button = "Star" + decision;
     }
     // Whether or not the button is there yet (the chest still opening), look again a moment later.
     TapButton(popup, button);
