@@ -172,7 +172,17 @@ void AutoPlayer::Steer(eng::Vec2 screen) {
     MoveTo(goal);
 }
 
+long long AutoPlayStartFrame() {
+    static const long long from = [] {
+        const char* text = std::getenv("BG_AUTOPLAY_FROM");
+        return text && *text ? std::atoll(text) : 0LL;
+    }();
+    return from;
+}
+
 void AutoPlayer::Think() {
+    if (eng::Time::frameCount() < AutoPlayStartFrame())
+        return;
     decision.reason.clear();
     decision.threatName.clear();
     decision.threatTime = 0.0f;

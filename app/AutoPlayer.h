@@ -43,6 +43,11 @@ struct AutoPlayerProfile {
 /// A profile makes it play like a person (--autoplay-reaction, --autoplay-speed): it then acts on what it
 /// saw that many milliseconds ago and moves the finger no faster than a hand does; or it plays one of the
 /// passive ways tools/difficulty.py uses to check that no level is won by doing nothing.
+// BG_AUTOPLAY_FROM=N keeps the built-in player and its popup answers idle before frame N, so a scripted
+// start (--input) can be played first and the player takes over after it (recording sessions with
+// BG_INPUT_RECORD, docs/headless.md). 0 (the default) plays from the first frame.
+long long AutoPlayStartFrame();
+
 class AutoPlayer {
 public:
     using Profile = AutoPlayerProfile;

@@ -64,7 +64,7 @@ public:
 
     void Update() override {
         eng::Navigator* navigator = eng::Navigator::Instance();
-        if (!navigator)
+        if (!navigator || eng::Time::frameCount() < AutoPlayStartFrame())
             return;
         const bool home = navigator->CurrentScreen() == ScreenNames::HOME;
         switch (phase) {

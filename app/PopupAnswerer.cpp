@@ -1,4 +1,5 @@
 #include "app/PopupAnswerer.h"
+#include "app/AutoPlayer.h"
 
 #include "game/_Orrin3rd/Ads/AdsManager.h"
 #include "game/_Orrin3rd/Sdk/AdNetworks.h"
@@ -147,6 +148,8 @@ bool PopupAnswerer::TapButton(const std::string& scene, const std::string& butto
 }
 
 void PopupAnswerer::Think() {
+    if (eng::Time::frameCount() < AutoPlayStartFrame())
+        return;
     // An advertisement covers the game: close it once its close button shows, as a player does.
     if (AdNetworks::Screen().fullScreen) {
         if (AdNetworks::Screen().fullScreen->closeVisible)

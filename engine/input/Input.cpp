@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -333,11 +334,36 @@ void Enqueue(RawEvent e) {
     S().queue.push_back(e);
 }
 
+// BG_INPUT_RECORD=FILE writes every injected finger-0 press, move and release that does not come from the
+// script itself (the built-in player's, for one) as scripted-input lines, so a played run can be replayed
+// with --input. Injected while frame N runs, an event is seen by frame N + 1's snapshot.
+bool gReplayingScript = false;
+
+void RecordInjected(const char* command, bool hasPosition, Vec2 position, int finger) {
+    if (gReplayingScript || finger != 0)
+        return;
+    static std::ofstream* out = [] {
+        const char* path = std::getenv("BG_INPUT_RECORD");
+        auto* file = path && *path ? new std::ofstream(path) : nullptr;
+        if (file)
+            file->precision(9); // a float's digits survive the round trip
+        return file;
+    }();
+    if (!out || !*out)
+        return;
+    *out << (Time::frameCount() + 1) << ' ' << command;
+    if (hasPosition)
+        *out << ' ' << position.x << ' ' << position.y;
+    *out << '\n';
+    out->flush();
+}
+
 // A press or a release of an injected finger (0 is the mouse's left button); a release without a position
 // lifts the finger where it stands.
 void InjectPress(bool down, bool hasPosition, Vec2 position, int finger) {
     if (finger < 0)
         return;
+    RecordInjected(down ? "down" : "up", hasPosition, position, finger);
     RawEvent e;
     e.position = position;
     e.hasPosition = hasPosition;
@@ -358,6 +384,7 @@ void EnqueueScriptEvents(long long frame) {
     InputState& s = S();
     if (!s.scriptLoaded)
         return;
+    gReplayingScript = true;
     for (const InputScript::Event& se : s.script.TakeDue(frame)) {
         switch (se.kind) {
         case InputScript::Kind::Down:
@@ -380,6 +407,7 @@ void EnqueueScriptEvents(long long frame) {
             break;
         }
     }
+    gReplayingScript = false;
 }
 
 KeyCode FromSdlKey(SDL_Keycode sym) {
@@ -742,6 +770,7 @@ void Input::InjectPointerDown(Vec2 position, int finger) {
 void Input::InjectPointerMove(Vec2 position, int finger) {
     if (finger < 0)
         return;
+    RecordInjected("move", true, position, finger);
     RawEvent e;
     e.position = position;
     e.hasPosition = true;

@@ -38,7 +38,7 @@ TEST(FrontSession, FromTheFirstSceneThroughHomeLevelsAndShopIntoARun) {
     }
     int status = -1;
     const std::string out = bgtest::RunGame(
-        "--headless --seed 3 --frames 4450 --data-dir '" + data.string() + "' --input '" + script.string() + "'", status);
+        "--headless --seed 3 --frames 3800 --data-dir '" + data.string() + "' --input '" + script.string() + "'", status);
     ASSERT_EQ(status, 0);
     std::vector<nlohmann::json> events;
     std::istringstream lines(out);
@@ -52,7 +52,7 @@ TEST(FrontSession, FromTheFirstSceneThroughHomeLevelsAndShopIntoARun) {
         return -1;
     };
     ASSERT_EQ(firstFrame("loading_ended"), 327) << "0.5 s and 4.5 s of overlay at 65 frames a second";
-    if (firstFrame("level_passed") != 3463)
+    if (firstFrame("level_passed") != 2729)
         GTEST_SKIP() << "the course of LVL001 changed since the session was recorded (passed at frame "
                      << firstFrame("level_passed") << "); record tests/engine/app/sessions/front.input again";
 

@@ -55,7 +55,7 @@ TEST(PopupSession, TheEventLogAndTheSavedCoinsFollowTheScriptedChoices) {
                 return e.value("frame", -1LL);
         return -1;
     };
-    if (firstFrame("level_passed") != 3123 || firstFrame("burst") != 3617)
+    if (firstFrame("level_passed") != 2389 || firstFrame("burst") != 3165)
         GTEST_SKIP() << "the course of LVL001/LVL002 changed since the session was recorded (first pass at frame "
                      << firstFrame("level_passed") << ", first burst at " << firstFrame("burst")
                      << "); record tests/engine/app/sessions/popups.input again";
