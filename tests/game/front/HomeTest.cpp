@@ -1,7 +1,9 @@
 // The home screen: start-up overlay on its first appearance only, the Play label, the level pages and their
 // dots for any number of levels, what each level button shows and does, Play before the tables arrive.
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Navigator.h"
@@ -13,6 +15,9 @@
 #include "game/Scripts/UI/ScreenNames.h"
 #include "game/Scripts/UI/_Screens/BtnLevel.h"
 #include "game/Scripts/UI/_Screens/ScreenHome.h"
+#include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
+#include "game/_Orrin3rd/Sdk/AdNetworks.h"
+#include "game/_Orrin3rd/Sdk/SdkSupport.h"
 #include "tests/game/front/FrontFixture.h"
 
 namespace front {
@@ -133,6 +138,33 @@ TEST_F(FrontTest, PlayShowsAndStartsALevelThatExists) {
     EXPECT_NE(Events("level_start")[0].find("\"LVL001\""), std::string::npos);
     ASSERT_TRUE(h->RunUntilIdle());
     EXPECT_EQ(h->CurrentScreen(), ScreenNames::GAME);
+}
+
+TEST_F(FrontTest, TheHomeScreenLeavesTheConsentFreezeToTheConsentStep) {
+    // The consent form stays open: the launch freeze is the consent step's until the player answers.
+    AdNetworks::Reset();
+    AdNetworks::Settings s = AdNetworks::Get();
+    s.consent.status = "Required";
+    s.consent.formSeconds = -1;
+    AdNetworks::SetSettings(s);
+    Sdk::AttachToEngine(h->engine(), true);
+    ads->EnableAll();
+    eng::GameObject* go = eng::GameObject::Create("Consent");
+    go->MarkSurvivesSceneChanges();
+    go->AddComponent<Orrin::GoogleMobileAds::GoogleMobileAdsConsentController>();
+    go->AddComponent<Orrin::GoogleMobileAds::GoogleMobileAdsController>();
+    h->Step(1);
+    ASSERT_EQ(eng::Time::timeScale(), 0.0f);
+    ASSERT_TRUE(OpenHome());
+    h->Step(30);
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f) << "the home screen's enable keeps the consent step's freeze";
+    ASSERT_TRUE(h->RunUntil([] { return AdNetworks::Screen().consentForm; }, 200));
+    AdNetworks::AnswerConsentForm();
+    h->Step(65);
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f) << "the answer gives it back";
+    Orrin::GoogleMobileAds::GoogleMobileAdsController::_isInitialized.reset();
+    Sdk::Worker::Clear();
+    AdNetworks::Reset();
 }
 
 TEST_F(FrontTest, TheOverlayComesOnTheFirstAppearanceOnlyAndEveryAppearanceCounts) {

@@ -1,5 +1,6 @@
 #include "game/Scripts/UI/_Screens/ScreenHome.h"
 
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@
 #include "game/Scripts/UI/_Screens/BtnLevel.h"
 #include "game/Scripts/UI/_Screens/ShopItem.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
+#include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
 
 using AddressableImpl::AddressableConstant;
 using AddressableImpl::AddressableManager;
@@ -58,6 +60,15 @@ bool IsActive(eng::RectTransform* panel) {
     return panel && panel->gameObject()->activeInHierarchy();
 }
 
+/// The home screen lets the game run on every enable, but not while the consent step holds its launch freeze:
+/// that pause is the consent controller's to give back.
+void ResumeUnlessConsentHolds() {
+    using Orrin::GoogleMobileAds::GoogleMobileAdsController;
+    if (GoogleMobileAdsController* consent = GoogleMobileAdsController::Instance(); consent && consent->HoldsPause())
+        return;
+    GameController::Instance()->ResumeGame();
+}
+
 } // namespace
 
 // --- controller hooks -----------------------------------------------------------------------------------
@@ -81,7 +92,7 @@ void ScreenHome::OnEnable() {
     UserInfo::Instance().IncreaseShowHomeNumber(1);
     SoundController::PlayBGM(Track::BGMHome, 0.5f, true);
     StartCoroutine(SetupRoutine());
-    GameController::Instance()->ResumeGame();
+    ResumeUnlessConsentHolds();
 }
 
 void ScreenHome::OnEnableFS() {
@@ -118,7 +129,7 @@ eng::Routine ScreenHome::SetupRoutine() {
     InitHomeView();
     InitLevelView();
     InitShopView();
-    GameController::Instance()->ResumeGame();
+    ResumeUnlessConsentHolds();
 }
 
 eng::Routine ScreenHome::delayShow(float seconds, std::function<void()> action) {

@@ -51,6 +51,9 @@ public:
     void OpenAdInspector();
     void TestConsentForm();
 
+    /// True while the launch's freeze is held, waiting for the player's consent answer (or the fallback).
+    bool HoldsPause() const { return froze && !_isDidResumeGame; }
+
     void Start() override;
     void OnDestroy() override;
 
