@@ -2,12 +2,16 @@
 
 #include "tests/support/GameProcess.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace bgtest {
 
@@ -26,6 +30,24 @@ inline std::string RunGame(const std::string& args, int& status, const std::stri
     const int raw = ::pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
+}
+
+/// The headless event log in a run's stdout: one JSON object a line (other lines are skipped).
+inline std::vector<nlohmann::json> ParseEventLog(const std::string& out) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{')
+            events.push_back(nlohmann::json::parse(line, nullptr, false));
+    return events;
+}
+
+/// The frame of the first event called `name`, or -1 when there is none.
+inline long long FirstFrame(const std::vector<nlohmann::json>& events, const std::string& name) {
+    for (const auto& e : events)
+        if (e.is_object() && e.value("event", "") == name)
+            return e.value("frame", -1LL);
+    return -1;
 }
 
 } // namespace bgtest

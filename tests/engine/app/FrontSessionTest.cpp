@@ -40,17 +40,8 @@ TEST(FrontSession, FromTheFirstSceneThroughHomeLevelsAndShopIntoARun) {
     const std::string out = bgtest::RunGame(
         "--headless --seed 3 --frames 3800 --data-dir '" + data.string() + "' --input '" + script.string() + "'", status);
     ASSERT_EQ(status, 0);
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{')
-            events.push_back(nlohmann::json::parse(line, nullptr, false));
-    auto firstFrame = [&](const std::string& name) -> long long {
-        for (const auto& e : events)
-            if (e.value("event", "") == name)
-                return e.value("frame", -1LL);
-        return -1;
-    };
+    const std::vector<nlohmann::json> events = bgtest::ParseEventLog(out);
+    auto firstFrame = [&](const std::string& name) { return bgtest::FirstFrame(events, name); };
     ASSERT_EQ(firstFrame("loading_ended"), 327) << "0.5 s and 4.5 s of overlay at 65 frames a second";
     if (firstFrame("level_passed") != 2729)
         GTEST_SKIP() << "the course of LVL001 changed since the session was recorded (passed at frame "

@@ -4,7 +4,7 @@
 
 #include "engine/assets/Assets.h"
 #include "game/Scripts/DataPersistence/FileDataHandler.h"
-#include "tests/support/GameProcess.h"
+#include "tests/support/RunGame.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,39 +22,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        out.append(buffer.data(), n);
-    ::pclose(pipe);
-    return out;
-}
-
 TEST(PopupSession, TheEventLogAndTheSavedCoinsFollowTheScriptedChoices) {
     const fs::path script =
         eng::Assets::ResolveContentDir().parent_path() / "tests" / "engine" / "app" / "sessions" / "popups.input";
     ASSERT_TRUE(fs::exists(script)) << script;
     const fs::path data = fs::temp_directory_path() / ("bg-popup-session-" + std::to_string(::getpid()));
     fs::remove_all(data);
-    const std::string out = RunCommand("'" + bgtest::Executable().string() +
-                                "' --headless --level LVL001 --seed 3 --frames 9000 --data-dir '" + data.string() +
-                                "' --input '" + script.string() + "' 2>/dev/null");
+    int status = -1;
+    const std::string out = bgtest::RunGame("--headless --level LVL001 --seed 3 --frames 9000 --data-dir '" +
+                                                data.string() + "' --input '" + script.string() + "'",
+                                            status);
     ASSERT_NE(out.find("level_start"), std::string::npos) << out.substr(0, 2000);
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{')
-            events.push_back(nlohmann::json::parse(line, nullptr, false));
-    auto firstFrame = [&](const std::string& name) -> long long {
-        for (const auto& e : events)
-            if (e.value("event", "") == name)
-                return e.value("frame", -1LL);
-        return -1;
-    };
+    const std::vector<nlohmann::json> events = bgtest::ParseEventLog(out);
+    auto firstFrame = [&](const std::string& name) { return bgtest::FirstFrame(events, name); };
     if (firstFrame("level_passed") != 2389 || firstFrame("burst") != 3165)
         GTEST_SKIP() << "the course of LVL001/LVL002 changed since the session was recorded (first pass at frame "
                      << firstFrame("level_passed") << ", first burst at " << firstFrame("burst")
