@@ -20,6 +20,7 @@
 #include "engine/storage/DataFolderLock.h"
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Navigator.h"
 #include "engine/ui/UISystem.h"
 #include "game/Scripts/UI/SceneManager.h"
 #include "game/_Orrin3rd/Ads/AdsManager.h"
@@ -28,9 +29,15 @@
 #include "game/_Orrin3rd/Sdk/AndroidNotificationCenter.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -49,12 +56,52 @@ void MaybeScreenshot(eng::Engine& engine, const AppOptions& options, long long f
         engine.RequestExit(1, "--screenshot: cannot write '" + options.screenshotFile + "'");
 }
 
+// BG_STARTUP_MARK_FD=<descriptor>: the start-up benchmark's stopwatch. Once the first frame that began with a
+// screen open has run (and, in a window, been drawn and presented), one line "first-frame <frame>" is
+// written to that descriptor, which is then closed. Nothing happens without the variable.
+class StartupMark {
+public:
+    StartupMark() {
+        const char* value = std::getenv("BG_STARTUP_MARK_FD");
+        if (!value || !*value)
+            return;
+        int parsed = -1;
+        const char* end = value + std::strlen(value);
+        if (auto [ptr, ec] = std::from_chars(value, end, parsed); ec == std::errc() && ptr == end && parsed > 2)
+            fd = parsed;
+        else
+            eng::Log::Warning("BG_STARTUP_MARK_FD: '" + std::string(value) + "' is not a descriptor above 2; ignored");
+    }
+    /// Call before a frame runs.
+    void BeforeFrame() {
+        const eng::Navigator* navigator = eng::Navigator::Instance();
+        screenUp = fd >= 0 && navigator && !navigator->CurrentScreen().empty();
+    }
+    /// Call once the frame (`frame` counts from 1) is done.
+    void AfterFrame(long long frame) {
+        if (fd < 0 || !screenUp)
+            return;
+        const std::string line = "first-frame " + std::to_string(frame) + "\n";
+        if (::write(fd, line.data(), line.size()) < 0)
+            eng::Log::Warning(std::string("BG_STARTUP_MARK_FD: cannot write the mark (") + std::strerror(errno) + ")");
+        ::close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd = -1;
+    bool screenUp = false;
+};
+
 int RunHeadless(eng::Engine& engine, const AppOptions& options) {
+    StartupMark mark;
     long long frame = 0;
     while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
+        mark.BeforeFrame();
         engine.Step(eng::Time::FixedHeadlessDelta());
         ++frame;
         MaybeScreenshot(engine, options, frame);
+        mark.AfterFrame(frame);
     }
     engine.Quit();
     eng::Log::Info("Headless run ended after " + std::to_string(frame) + " frames");
@@ -67,6 +114,7 @@ int RunHeadless(eng::Engine& engine, const AppOptions& options) {
 // it is not flung forward either), and the real clock, which the real-time waits use, stays true.
 int RunWindowed(eng::Engine& engine, const AppOptions& options) {
     using Clock = std::chrono::steady_clock;
+    StartupMark mark;
     eng::FrameLoop loop(engine, eng::Time::FixedHeadlessDelta());
     // The first frame runs one step at once.
     auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loop.Step()));
@@ -81,7 +129,11 @@ int RunWindowed(eng::Engine& engine, const AppOptions& options) {
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         int limit = options.frames ? static_cast<int>(std::min<long long>(*options.frames - frame, 1 << 30)) : 1 << 30;
-        frame += loop.Frame(elapsed, limit);
+        mark.BeforeFrame();
+        if (const int ran = loop.Frame(elapsed, limit); ran > 0) {
+            frame += ran;
+            mark.AfterFrame(frame);
+        }
         // The frame --at names may fall inside a window frame of several steps: the picture is its last.
         if (!shot && options.screenshotFrame && *options.screenshotFrame <= frame) {
             shot = true;
