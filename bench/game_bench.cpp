@@ -1,5 +1,6 @@
-// The level run's cost: one game frame with five of the densest stages in the course, beside the physics
-// step of the same world, and a whole level played headless as fast as the machine goes.
+// The level run's cost: one game frame with five of the densest stages in the course, and one frame of the
+// densest stretch that real play of the levels reaches, each beside the physics step of the same world; and
+// a whole level played headless as fast as the machine goes.
 //
 // The game is the real one (content, tables, controller, balloon, protector, obstacles) in a headless engine
 // without drawing: every module the game runs on is set up as a headless run sets it up (the UI toolkit and
@@ -38,6 +39,7 @@
 #include "game/Scripts/Game/RunEvents.h"
 #include "game/Scripts/Game/Stage.h"
 #include "game/Scripts/Game/UserInfo.h"
+#include "game/Scripts/UI/PopupNames.h"
 #include "game/Scripts/UI/ScreenNames.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +49,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -101,9 +105,7 @@ public:
         camera->orthographicSize = 2.7f / camera->aspect();
         cam->MarkSurvivesSceneChanges();
 
-        GameData profile;
-        profile.isTutorialCompleted = true;
-        UserInfo::Instance().LoadData(profile);
+        LoadProfile();
         bool loaded = false;
         TabulaImpl::DataManager::Instance().InitData([&loaded] { loaded = true; });
         if (auto prefab = eng::Assets::LoadSync<eng::Prefab>("GameController"))
@@ -128,6 +130,13 @@ public:
         eng::DataFolder::SetOverride({});
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);
+    }
+
+    /// A fresh profile with the hints done.
+    static void LoadProfile() {
+        GameData profile;
+        profile.isTutorialCompleted = true;
+        UserInfo::Instance().LoadData(profile);
     }
 
     void Step(int frames = 1) {
@@ -256,99 +265,193 @@ void BM_PhysicsStepFiveDenseStages(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepFiveDenseStages)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-/// The densest stretch of real play: "LVL040" played from its start (the balloon's collider off, so nothing
-/// bursts it) while the finger sweeps the protector through the course; the 130 frames in which the world
-/// holds the most bodies (about 140: stages, walls, obstacles, projectiles, boosters) are the ones measured.
-/// Each round replays the level up to that stretch untimed, then times the stretch frame by frame.
-class DensestStretch {
+/// One level played the way a player meets it: loaded from its start with the random numbers seeded alike
+/// every time (so every run of it is the same run), the balloon's collider off so nothing bursts it, and the
+/// finger sweeping the protector through the course. The run ends when the balloon enters the next level.
+class LevelRun {
 public:
-    static constexpr int kFrames = 130;
-
-    explicit DensestStretch(HeadlessGame& game) : g(game) {
-        std::vector<std::size_t> counts;
-        Start();
-        bool passed = false;
-        const int subscription =
-            RunEvents::Subscribe([&passed](const std::string& name, const RunEvents::Fields& f) {
-                if (name == "level_passed" && f.is_object() && f.value("from", "") == "LVL040")
-                    passed = true;
-            });
-        for (int i = 0; i < 20000 && !passed; ++i) {
-            Frame();
-            counts.push_back(g.BodyCount());
-        }
-        RunEvents::Unsubscribe(subscription);
-        std::size_t best = 0, sum = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            sum += counts[i];
-            if (i >= kFrames)
-                sum -= counts[i - kFrames];
-            if (i + 1 >= kFrames && sum > best) {
-                best = sum;
-                firstFrame = static_cast<int>(i + 1 - kFrames);
-            }
-        }
-        for (std::size_t i = static_cast<std::size_t>(firstFrame);
-             i < counts.size() && i < static_cast<std::size_t>(firstFrame + kFrames); ++i)
-            peakBodies = std::max(peakBodies, counts[i]);
-        played = kFrames; // the first round starts by replaying
+    LevelRun(HeadlessGame& game, std::string levelId) : g(game), level(std::move(levelId)) {
+        subscription = RunEvents::Subscribe([this](const std::string& name, const RunEvents::Fields& f) {
+            if (name == "level_passed" && f.is_object() && f.value("from", "") == level)
+                passed = true;
+        });
     }
+    ~LevelRun() { RunEvents::Unsubscribe(subscription); }
+    LevelRun(const LevelRun&) = delete;
+    LevelRun& operator=(const LevelRun&) = delete;
 
-    /// Plays up to the next measured frame (replaying the level when a stretch is over), untimed.
-    void Prepare() {
-        if (played < kFrames)
-            return;
-        Start();
-        for (int i = 0; i < firstFrame; ++i)
-            Frame();
-        played = 0;
+    /// Loads the level anew on the bench's fresh profile. Popups a run before opened (the win popup, a gift
+    /// or rating popup: they pause the game) are closed first, as the player's answer would close them.
+    void Start() {
+        eng::Navigator* nav = eng::Navigator::Instance();
+        for (int i = 0; nav && i < 240 && (!nav->PopupStack().empty() || nav->IsBusy()); ++i) {
+            if (!nav->PopupStack().empty())
+                nav->ClosePopup(nav->PopupStack().back(), true);
+            g.Step(1);
+        }
+        g.LoadProfile();
+        eng::Random::InitState(1);
+        g.game->LoadGame(level);
+        passed = false;
+        shielded = false;
+        frames = 0;
     }
-    /// One measured frame.
+    /// One frame of the run.
     void Frame() {
         g.SweepFinger();
         g.engine->Step(kDt);
-        ++played;
+        ++frames;
         if (!shielded)
             if (BallController* ball = g.game->balloon.Get(); ball && ball->circleCollider) {
                 ball->circleCollider->SetEnabled(false);
                 shielded = true;
             }
     }
+    /// True once the balloon entered the next level (or, for a run that never gets there, after a cap far
+    /// beyond any level's length).
+    bool Over() const { return passed || frames >= kMaxFrames; }
 
-    std::size_t peakBodies = 0;
+    const std::string& Level() const { return level; }
+    int Frames() const { return frames; }
+    bool Passed() const { return passed; }
 
 private:
-    void Start() {
-        g.game->LoadGame("LVL040");
-        shielded = false;
-    }
+    static constexpr int kMaxFrames = 40000;
 
     HeadlessGame& g;
-    int firstFrame = 0;
-    int played = 0;
+    std::string level;
+    int subscription = 0;
+    int frames = 0;
+    bool passed = false;
     bool shielded = false;
 };
 
-/// One whole game frame at the densest stretch of the last level: input, physics with the protector's
-/// contacts, the run's work, obstacles, timers, tweens, the UI's layout and events, visibility; no drawing.
+/// Where real play is densest: the level of the tables whose run holds the most bodies over 130 frames
+/// (stages, walls, obstacles, projectiles, boosters), and the first of those frames. The run's first second
+/// is left out: its frames lay the level's stages as they arrive, which is loading, not play. Found once per
+/// process by playing every level (about 40 s); BG_BENCH_DENSEST_LEVEL=<id> plays that level alone instead.
+struct DensestPlay {
+    static constexpr int kFrames = 130;
+    static constexpr int kLoadingFrames = 65;
+
+    std::string level;
+    int firstFrame = 0;
+    double meanBodies = 0.0;
+    int levelsPlayed = 0;
+
+    static const DensestPlay& Find(HeadlessGame& g) {
+        static const DensestPlay found = Survey(g);
+        return found;
+    }
+
+private:
+    static DensestPlay Survey(HeadlessGame& g) {
+        std::vector<std::string> levels;
+        if (const char* only = std::getenv("BG_BENCH_DENSEST_LEVEL"); only && *only)
+            levels.emplace_back(only);
+        else
+            for (const TabulaImpl::Level* row : TabulaImpl::DataManager::Instance().GetDatas<TabulaImpl::Level>())
+                levels.push_back(row->Id);
+        DensestPlay best;
+        std::size_t bestSum = 0;
+        for (const std::string& id : levels) {
+            LevelRun run(g, id);
+            run.Start();
+            std::vector<std::size_t> counts;
+            while (!run.Over()) {
+                run.Frame();
+                counts.push_back(g.BodyCount());
+            }
+            ++best.levelsPlayed;
+            std::size_t sum = 0;
+            for (std::size_t i = kLoadingFrames; i < counts.size(); ++i) {
+                sum += counts[i];
+                if (i >= kFrames + kLoadingFrames)
+                    sum -= counts[i - kFrames];
+                if (i + 1 >= kFrames + kLoadingFrames && sum > bestSum) {
+                    bestSum = sum;
+                    best.level = id;
+                    best.firstFrame = static_cast<int>(i + 1 - kFrames);
+                }
+            }
+        }
+        best.meanBodies = static_cast<double>(bestSum) / kFrames;
+        return best;
+    }
+};
+
+/// Plays the densest stretch again and again: each replay loads its level and plays up to the stretch
+/// untimed, then every one of the stretch's frames is a measured frame.
+class DensestStretch {
+public:
+    explicit DensestStretch(HeadlessGame& game) : play(DensestPlay::Find(game)), run(game, play.level), g(game) {}
+
+    /// Gets the next measured frame ready (replaying up to the stretch when the last one is over).
+    void Prepare() {
+        if (played > 0 && played < DensestPlay::kFrames)
+            return;
+        run.Start();
+        while (run.Frames() < play.firstFrame && !run.Over())
+            run.Frame();
+        played = 0;
+    }
+    /// One measured frame.
+    void Frame() {
+        run.Frame();
+        ++played;
+        paused = paused || g.game->isPausing;
+        const std::size_t bodies = g.BodyCount();
+        peakBodies = std::max(peakBodies, bodies);
+        bodySum += bodies;
+        ++measured;
+    }
+
+    std::string Label() const {
+        const double mean = measured ? static_cast<double>(bodySum) / static_cast<double>(measured) : 0.0;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s frames %d-%d: %.0f bodies (up to %zu); densest of %d levels",
+                      play.level.c_str(), play.firstFrame + 1, play.firstFrame + DensestPlay::kFrames, mean,
+                      peakBodies, play.levelsPlayed);
+        return std::string(text) + (paused ? "; PAUSED in the measured frames" : "");
+    }
+
+private:
+    const DensestPlay& play;
+    LevelRun run;
+    HeadlessGame& g;
+    int played = 0;
+    std::size_t peakBodies = 0;
+    std::size_t bodySum = 0;
+    std::size_t measured = 0;
+    bool paused = false;
+};
+
+/// Replays of the densest stretch per benchmark run (every frame of each is measured).
+constexpr int kStretchReplays = 8;
+
+/// One whole game frame at the densest stretch of real play: input, physics with the protector's contacts,
+/// the run's work, obstacles, timers, tweens, the UI's layout and events, visibility; no drawing.
 void BM_GameFrameDensestStretch(benchmark::State& state) {
     HeadlessGame g;
-    DensestStretch run(g);
+    DensestStretch stretch(g);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        run.Prepare();
+        stretch.Prepare();
         const auto begin = Clock::now();
-        run.Frame();
+        stretch.Frame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     }
-    state.SetLabel("up to " + std::to_string(run.peakBodies) + " bodies");
+    state.SetLabel(stretch.Label());
 }
-BENCHMARK(BM_GameFrameDensestStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameDensestStretch)
+    ->UseManualTime()
+    ->Iterations(DensestPlay::kFrames * kStretchReplays)
+    ->Unit(benchmark::kMicrosecond);
 
 /// The physics step of the same frames: only the frame's own physics phase is timed.
 void BM_PhysicsStepDensestStretch(benchmark::State& state) {
     HeadlessGame g;
-    DensestStretch run(g);
+    DensestStretch stretch(g);
     using Clock = std::chrono::steady_clock;
     Clock::time_point begin{};
     double stepSeconds = 0.0;
@@ -358,48 +461,45 @@ void BM_PhysicsStepDensestStretch(benchmark::State& state) {
         eng::FramePhase::Physics,
         [&] { stepSeconds = std::chrono::duration<double>(Clock::now() - begin).count(); }, "bench.step-end");
     for (auto _ : state) {
-        run.Prepare();
-        run.Frame();
+        stretch.Prepare();
+        stretch.Frame();
         state.SetIterationTime(stepSeconds);
     }
     g.engine->RemoveHook(before);
     g.engine->RemoveHook(after);
-    state.SetLabel("up to " + std::to_string(run.peakBodies) + " bodies");
+    state.SetLabel(stretch.Label());
 }
-BENCHMARK(BM_PhysicsStepDensestStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepDensestStretch)
+    ->UseManualTime()
+    ->Iterations(DensestPlay::kFrames * kStretchReplays)
+    ->Unit(benchmark::kMicrosecond);
 
-/// The last level from start to finish, as fast as it goes; the balloon's collider is off so nothing
-/// bursts it and the whole course is played. Reports frames per second.
+/// The last level of the tables from its start until the balloon enters the level after it, as fast as it
+/// goes, with the finger sweeping the protector through it as above. Reports frames per second.
 void BM_WholeLevelHeadless(benchmark::State& state) {
     HeadlessGame g;
+    const auto levels = TabulaImpl::DataManager::Instance().GetDatas<TabulaImpl::Level>();
+    const std::string last = levels.empty() ? std::string("LVL001") : levels.back()->Id;
+    LevelRun run(g, last);
     long long frames = 0;
     std::size_t bodies = 0;
-    bool passed = false;
-    const int subscription =
-        RunEvents::Subscribe([&passed](const std::string& name, const RunEvents::Fields& f) {
-            if (name == "level_passed" && f.is_object() && f.value("from", "") == "LVL040")
-                passed = true;
-        });
+    bool allPassed = true;
     for (auto _ : state) {
-        passed = false;
-        g.game->LoadGame("LVL040");
-        bool shielded = false;
-        for (int i = 0; i < 20000 && !passed; ++i) {
-            g.engine->Step(kDt);
-            ++frames;
+        state.PauseTiming();
+        run.Start();
+        state.ResumeTiming();
+        while (!run.Over()) {
+            run.Frame();
             bodies = std::max(bodies, g.BodyCount());
-            if (!shielded)
-                if (BallController* ball = g.game->balloon.Get(); ball && ball->circleCollider) {
-                    ball->circleCollider->SetEnabled(false);
-                    shielded = true;
-                }
         }
+        frames += run.Frames();
+        allPassed = allPassed && run.Passed();
     }
-    RunEvents::Unsubscribe(subscription);
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.SetLabel("up to " + std::to_string(bodies) + " bodies");
+    state.SetLabel(last + ", up to " + std::to_string(bodies) + " bodies" +
+                   (allPassed ? "" : "; NOT PASSED: the run stopped at the frame cap"));
 }
 BENCHMARK(BM_WholeLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(3);
 
