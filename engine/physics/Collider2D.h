@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
+#include "engine/physics/PoseKey.h"
 
 #include <cstdint>
 #include <memory>
@@ -99,7 +100,7 @@ private:
     // What the fixtures were built from.
     int builtLayer = -1;
     unsigned chainKey = 0;
-    unsigned syncedVersion = 0;
+    PoseKey syncedKey;
     Vec2 builtScale{1.0f, 1.0f};
     Vec2 builtOffset{};
     bool builtTrigger = false;

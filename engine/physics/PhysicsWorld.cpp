@@ -58,17 +58,24 @@ Vec2 WorldPosition(const Transform* t) {
     return v;
 }
 
-/// A key that changes whenever this transform or one above it changes (each change bumps a version): the
-/// stamp of its kept world pose, which is computed anew exactly then.
-unsigned HierarchyKey(const Transform* t) {
-    return static_cast<unsigned>(t->worldStamp());
+/// The key that changes whenever this transform or one above it changes (see PoseKey). Only the parent's
+/// kept pose is brought up to date, never this transform's own.
+PoseKey KeyOf(const Transform* t) {
+    const Transform* p = ParentOf(t);
+    return {p, p ? p->worldStamp() : 0u, static_cast<unsigned>(t->version), true};
 }
 
-/// World position and rotation (degrees) and the hierarchy key.
-Vec2 WorldPose(const Transform* t, float& degrees, unsigned& key) {
-    key = HierarchyKey(t);
-    degrees = t->rotation();
-    return WorldPosition(t);
+/// World position and rotation (degrees), in one walk up. The rotation is summed in the order the kept
+/// world pose sums it, so it is exactly Transform::rotation().
+Vec2 WorldPose(const Transform* t, float& degrees) {
+    Vec2 v = t->localPosition();
+    float r = t->localRotation();
+    for (const Transform* p = ParentOf(t); p; p = ParentOf(p)) {
+        v = ApplyLocal(p, v);
+        r += p->localRotation();
+    }
+    degrees = r;
+    return v;
 }
 
 /// Sets a transform's world position and rotation (degrees) through its local pose.
@@ -404,7 +411,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     rb->appliedSimulated = rb->simulated;
     rb->appliedLinearDrag = rb->linearDrag;
     rb->appliedAngularDrag = rb->angularDrag;
-    rb->syncedVersion = HierarchyKey(t);
+    rb->syncedKey = KeyOf(t);
     rb->builtScale = t->lossyScale();
     rb->worldIndex = static_cast<int>(bodies.size());
     bodies.push_back(rb);
@@ -540,11 +547,12 @@ void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
 }
 
 bool PhysicsWorld::TeleportBody(Rigidbody2D* rb) {
+    const Transform* t = rb->transform();
+    PoseKey key = KeyOf(t);
+    bool changed = !(key == rb->syncedKey);
+    rb->syncedKey = key;
     float degrees = 0.0f;
-    unsigned key = 0;
-    Vec2 pose = WorldPose(rb->transform(), degrees, key);
-    bool changed = key != rb->syncedVersion;
-    rb->syncedVersion = key;
+    Vec2 pose = WorldPose(t, degrees);
     if (!Finite(pose) || !std::isfinite(degrees)) {
         // Box2D's trees cannot hold a body at NaN or infinity; the body waits where it was.
         Log::Error("Rigidbody2D on '" + ObjectPath(rb->gameObject()) +
@@ -661,7 +669,7 @@ void PhysicsWorld::BuildFixtures(Collider2D* c) {
     c->attachedTo = rb;
     c->builtLayer = ClampLayer(go->layer);
     c->chainKey = rb ? ChainKey(ct, rb->transform()) : 0u;
-    c->syncedVersion = HierarchyKey(ct);
+    c->syncedKey = KeyOf(ct);
     c->builtScale = ct->lossyScale();
     c->builtOffset = c->offset;
     c->builtTrigger = c->isTrigger;
@@ -734,7 +742,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
     ApplyBodyFields(rb);
     if (!rb->body->IsEnabled())
         return;
-    if (HierarchyKey(rb->transform()) != rb->syncedVersion) {
+    if (!(KeyOf(rb->transform()) == rb->syncedKey)) {
         TeleportBody(rb);
         CheckBodyScale(rb);
     }
@@ -758,8 +766,8 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
             if (ChainKey(ct, rb->transform()) != c->chainKey)
                 rebuild = true;
         } else {
-            unsigned wv = HierarchyKey(ct);
-            if (wv != c->syncedVersion) {
+            PoseKey key = KeyOf(ct);
+            if (!(key == c->syncedKey)) {
                 if (FindOwnerBody(c) || ct->lossyScale() != c->builtScale) {
                     rebuild = true;
                 } else {
@@ -767,7 +775,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
                     float a = ct->rotation() * Mathf::Deg2Rad;
                     if (c->staticBody && Finite(at) && std::isfinite(a))
                         c->staticBody->SetTransform(ToB2(at), a);
-                    c->syncedVersion = wv;
+                    c->syncedKey = key;
                 }
             }
         }
@@ -877,12 +885,12 @@ void PhysicsWorld::WriteBack() {
                      angle != rb->preStepAngle);
     }
     for (auto& [depth, rb] : scratchMoved)
-        rb->syncedVersion = HierarchyKey(rb->transform());
+        rb->syncedKey = KeyOf(rb->transform());
     // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage).
     for (Rigidbody2D* rb : bodies) {
         if (rb->movedStep == stepCount || !rb->body->IsEnabled())
             continue;
-        if (HierarchyKey(rb->transform()) != rb->syncedVersion)
+        if (!(KeyOf(rb->transform()) == rb->syncedKey))
             TeleportBody(rb);
     }
 }

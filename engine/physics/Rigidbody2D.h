@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/math/Vec2.h"
+#include "engine/physics/PoseKey.h"
 
 #include <memory>
 #include <vector>
@@ -127,7 +128,7 @@ private:
     float appliedAngularDrag = 0.05f;
 
     // Transform sync state.
-    unsigned syncedVersion = 0;
+    PoseKey syncedKey;
     Vec2 builtScale{1.0f, 1.0f};
     float preStepX = 0.0f, preStepY = 0.0f, preStepAngle = 0.0f;
 

@@ -89,6 +89,19 @@ TEST_F(PhysicsTest, TransformMovedOutsidePhysicsCarriesTheBody) {
     mover->transform()->SetParent(far->transform(), false);
     Physics2D::SyncTransforms();
     EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().x, -20.0f, 1e-5f);
+
+    // A move or turn two levels up, the parent's own pose untouched, carries it as well.
+    GameObject* grand = GameObject::Create("Grand");
+    far->transform()->SetParent(grand->transform(), true);
+    Frames(1);
+    grand->transform()->SetPosition({3.0f, 0.0f});
+    Physics2D::SyncTransforms();
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().x, -17.0f, 1e-5f);
+    grand->transform()->SetRotation(90.0f);
+    Physics2D::SyncTransforms();
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->position().y, -20.0f, 1e-4f);
+    EXPECT_NEAR(mover->GetComponent<Rigidbody2D>()->rotation(), 90.0f, 1e-4f);
 }
 
 // The protector: a position move reaches its target in the next step, velocity untouched; a move too far
