@@ -23,7 +23,11 @@ void ContentSizeFitter::FitSize(RectTransform& self) {
             Rect parentRect;
             if (Transform* p = self.parent(); p && dynamic_cast<RectTransform*>(p))
                 parentRect = UILayout::LocalRect(static_cast<RectTransform*>(p));
-            self.SetSizeWithCurrentAnchors(axis, size, parentRect);
+            // Only a real change counts: an unchanged size must not look like a change to the layout.
+            float parentSize = axis == 0 ? parentRect.w : parentRect.h;
+            float current = axis == 0 ? self.sizeDelta.x : self.sizeDelta.y;
+            if (current != size - parentSize * anchorSpan)
+                self.SetSizeWithCurrentAnchors(axis, size, parentRect);
         } else {
             Vec2 s = self.sizeDelta;
             float& v = axis == 0 ? s.x : s.y;

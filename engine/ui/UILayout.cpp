@@ -5,17 +5,31 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/PageScroller.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <typeinfo>
 
 namespace eng {
 
 namespace {
 
 // What a component is to the layout, tested once per component and kept on it (Component::cachedKinds).
+// The last group names the layout components whose inputs the change check knows (exact types); any other
+// clipper, layout controller or size source is opaque to it, and its tree is laid out every time.
 enum Kind : unsigned {
     kKnown = 1u << 0,
     kCanvas = 1u << 1,
@@ -24,7 +38,22 @@ enum Kind : unsigned {
     kClipper = 1u << 4,
     kSelfController = 1u << 5,
     kGroupController = 1u << 6,
+    kSource = 1u << 7,
+    kLayoutElement = 1u << 8,
+    kScaler = 1u << 9,
+    kOpaque = 1u << 10,
+    kLabel = 1u << 11,
+    kLineGroup = 1u << 12,
+    kGrid = 1u << 13,
+    kPager = 1u << 14,
+    kFitter = 1u << 15,
+    kMask = 1u << 16,
 };
+
+constexpr unsigned kLayoutRoles = kClipper | kSelfController | kGroupController | kSource;
+constexpr unsigned kKnownTypes = kLabel | kLineGroup | kGrid | kPager | kFitter | kMask;
+/// Everything the change check records a component for.
+constexpr unsigned kKeyed = kCanvas | kGroup | kGraphic | kLayoutRoles | kLayoutElement | kScaler;
 
 unsigned KindsOf(const Component* c) {
     if (!(c->cachedKinds & kKnown)) {
@@ -41,6 +70,28 @@ unsigned KindsOf(const Component* c) {
             k |= kSelfController;
         if (dynamic_cast<const ILayoutGroupController*>(c))
             k |= kGroupController;
+        if (dynamic_cast<const ILayoutElementSource*>(c))
+            k |= kSource;
+        if (dynamic_cast<const LayoutElement*>(c))
+            k |= kLayoutElement;
+        if (dynamic_cast<const CanvasScaler*>(c))
+            k |= kScaler;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(Label))
+            k |= kLabel;
+        else if (type == typeid(HorizontalLayoutGroup) || type == typeid(VerticalLayoutGroup) ||
+                 type == typeid(HorizontalOrVerticalLayoutGroup))
+            k |= kLineGroup;
+        else if (type == typeid(GridLayoutGroup))
+            k |= kGrid;
+        else if (type == typeid(PageScroller))
+            k |= kPager;
+        else if (type == typeid(ContentSizeFitter))
+            k |= kFitter;
+        else if (type == typeid(RectMask))
+            k |= kMask;
+        if ((k & kLayoutRoles) && !(k & kKnownTypes))
+            k |= kOpaque;
         c->cachedKinds = k;
     }
     return c->cachedKinds;
@@ -176,6 +227,9 @@ UINode ForChildren(const GameObject* go, const UINode& node) {
 
 struct Resolver {
     UIFrame& frame;
+    /// Set when a layout component changed a rectangle that the pass may already have read (a fitter's
+    /// size, a line group's placement): laying the tree out again may then give another result.
+    bool unsettled = false;
 
     void Visit(GameObject* go, const UINode& parent, std::size_t batch, bool isRoot) {
         UINode node;
@@ -198,8 +252,12 @@ struct Resolver {
             if (RectTransform* rt = go->rectTransform())
                 for (auto& c : go->components())
                     if (Is(c.get(), kSelfController) && c->enabled())
-                        if (auto* fitter = dynamic_cast<ILayoutSelfController*>(c.get()))
+                        if (auto* fitter = dynamic_cast<ILayoutSelfController*>(c.get())) {
+                            std::uint64_t before = ChangeCount::AnyChange();
                             fitter->FitSize(*rt);
+                            if (ChangeCount::AnyChange() != before)
+                                unsettled = true;
+                        }
             node = ChildNode(go, parent);
             if (batch < frame.batches.size())
                 node.canvas = frame.batches[batch].canvas;
@@ -214,8 +272,15 @@ struct Resolver {
         if (RectTransform* rt = go->rectTransform())
             for (auto& c : go->components())
                 if (Is(c.get(), kGroupController) && c->enabled())
-                    if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()))
+                    if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get())) {
+                        std::uint64_t before = ChangeCount::AnyChange();
                         group->ArrangeChildren(*rt, node.localRect);
+                        // Grids and pagers place their children from their own fields alone, before the
+                        // children are visited, so what they change was read by no one yet.
+                        if (!Is(c.get(), static_cast<Kind>(kGrid | kPager)) &&
+                            ChangeCount::AnyChange() != before)
+                            unsettled = true;
+                    }
         UINode down = ForChildren(go, node);
         // Children may be added or removed by nothing here, but keep handles in case a layout call did.
         std::vector<Handle<GameObject>> kids;
@@ -228,10 +293,8 @@ struct Resolver {
     }
 };
 
-} // namespace
-
-void UILayout::Resolve(UIFrame& out) {
-    out.batches.clear();
+/// The root canvases of the frame (enabled, active, with no enabled canvas above), in creation order.
+std::vector<Canvas*> RootCanvases() {
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::AllCanvases()) {
         GameObject* go = c->gameObject();
@@ -244,20 +307,289 @@ void UILayout::Resolve(UIFrame& out) {
             continue;
         roots.push_back(c);
     }
-    Resolver r{out};
-    for (Canvas* root : roots) {
-        UIBatch b;
-        b.canvas = root;
-        b.sortingOrder = root->EffectiveSortingOrder();
-        b.order = root->enableOrder();
-        out.batches.push_back(std::move(b));
-        r.Visit(root->gameObject(), RootNode(root), out.batches.size() - 1, true);
-    }
-    std::stable_sort(out.batches.begin(), out.batches.end(), [](const UIBatch& a, const UIBatch& b) {
+    return roots;
+}
+
+/// Lays out one canvas tree: its own batch first, then those of the nested canvases that sort on their own.
+/// True when the pass left it unsettled (see Resolver::unsettled).
+bool ResolveTree(Canvas* root, std::vector<UIBatch>& batches) {
+    UIFrame part;
+    UIBatch b;
+    b.canvas = root;
+    b.sortingOrder = root->EffectiveSortingOrder();
+    b.order = root->enableOrder();
+    part.batches.push_back(std::move(b));
+    Resolver r{part};
+    r.Visit(root->gameObject(), RootNode(root), 0, true);
+    batches = std::move(part.batches);
+    return r.unsettled;
+}
+
+void SortBatches(UIFrame& frame) {
+    std::stable_sort(frame.batches.begin(), frame.batches.end(), [](const UIBatch& a, const UIBatch& b) {
         if (a.sortingOrder != b.sortingOrder)
             return a.sortingOrder < b.sortingOrder;
         return a.order < b.order;
     });
+}
+
+// ---- The change check: everything a tree's layout reads, as a list of words ----
+
+struct LayoutKey {
+    std::vector<std::uint32_t> words;
+    /// Set when the tree holds a layout component whose inputs are not known here.
+    bool opaque = false;
+
+    void Clear() {
+        words.clear();
+        opaque = false;
+    }
+    void U(std::uint32_t v) { words.push_back(v); }
+    void U64(std::uint64_t v) {
+        U(static_cast<std::uint32_t>(v));
+        U(static_cast<std::uint32_t>(v >> 32));
+    }
+    void I(int v) { U(static_cast<std::uint32_t>(v)); }
+    // Bit patterns, so that any write that changes a value is seen (a NaN is never equal to itself, which
+    // would be seen too, but a bit compare keeps the check exact).
+    void F(float v) { U(std::bit_cast<std::uint32_t>(v)); }
+    void V(Vec2 v) {
+        F(v.x);
+        F(v.y);
+    }
+    void Id(const Object* o) { U64(o ? o->InstanceId() : 0); }
+    void Pad(const RectOffset& p) {
+        F(p.left);
+        F(p.right);
+        F(p.top);
+        F(p.bottom);
+    }
+};
+
+void KeyComponent(const Component* c, unsigned k, LayoutKey& key) {
+    key.Id(c);
+    key.U(c->enabled() ? 1u : 0u);
+    if (k & kOpaque)
+        key.opaque = true;
+    if (k & kCanvas) {
+        auto* canvas = static_cast<const Canvas*>(c);
+        key.U(canvas->overrideSorting ? 1u : 0u);
+        key.I(canvas->EffectiveSortingOrder());
+        key.U64(static_cast<std::uint64_t>(canvas->enableOrder()));
+    }
+    if (k & kGroup) {
+        auto* g = static_cast<const CanvasGroup*>(c);
+        key.F(g->alpha);
+        key.U((g->interactable ? 1u : 0u) | (g->blocksRaycasts ? 2u : 0u) | (g->ignoreParentGroups ? 4u : 0u));
+    }
+    if (k & kLayoutElement) {
+        auto* le = static_cast<const LayoutElement*>(c);
+        key.U(le->ignoreLayout ? 1u : 0u);
+        key.F(le->preferredWidth);
+        key.F(le->preferredHeight);
+        key.F(le->minWidth);
+        key.F(le->minHeight);
+    }
+    if (k & kLabel) {
+        auto* label = static_cast<const Label*>(c);
+        key.U64(std::hash<std::string_view>{}(label->text));
+        key.U(static_cast<std::uint32_t>(label->text.size()));
+        key.F(label->fontSize);
+        key.F(label->lineSpacing);
+        key.U((label->richText ? 1u : 0u) | (label->wrap ? 2u : 0u) | (label->bold ? 4u : 0u));
+        key.U(static_cast<std::uint32_t>(label->sprites.size()));
+        for (const SpritePtr& sprite : label->sprites)
+            key.U64(reinterpret_cast<std::uintptr_t>(sprite.get()));
+    } else if (k & kLineGroup) {
+        auto* g = static_cast<const HorizontalOrVerticalLayoutGroup*>(c);
+        key.Pad(g->padding);
+        key.F(g->spacing);
+        key.I(static_cast<int>(g->childAlignment));
+        key.U((g->childControlWidth ? 1u : 0u) | (g->childControlHeight ? 2u : 0u) |
+              (g->childForceExpandWidth ? 4u : 0u) | (g->childForceExpandHeight ? 8u : 0u));
+    } else if (k & kGrid) {
+        auto* g = static_cast<const GridLayoutGroup*>(c);
+        key.Pad(g->padding);
+        key.V(g->cellSize);
+        key.V(g->spacing);
+        key.I(static_cast<int>(g->childAlignment));
+        key.I(static_cast<int>(g->constraint));
+        key.I(g->constraintCount);
+    } else if (k & kPager) {
+        auto* pager = static_cast<const PageScroller*>(c);
+        RectTransform* content = pager->content.Get();
+        key.Id(content);
+        key.F(pager->spacing);
+        key.F(pager->scrollPosition());
+        // The pages are the content's children that are active themselves (the content may sit elsewhere).
+        if (GameObject* holder = content ? content->gameObject() : nullptr) {
+            key.U(static_cast<std::uint32_t>(holder->children().size()));
+            for (auto& page : holder->children()) {
+                key.Id(page.get());
+                key.U((page->activeSelf() ? 1u : 0u) | (page->destroyRequested() ? 2u : 0u));
+            }
+        }
+    } else if (k & kFitter) {
+        auto* fitter = static_cast<const ContentSizeFitter*>(c);
+        key.I(static_cast<int>(fitter->horizontalFit));
+        key.I(static_cast<int>(fitter->verticalFit));
+    }
+}
+
+void KeyTransform(const GameObject* go, LayoutKey& key) {
+    const Transform* t = go->transform();
+    if (const RectTransform* rt = go->rectTransform()) {
+        key.V(rt->anchorMin);
+        key.V(rt->anchorMax);
+        key.V(rt->pivot);
+        key.V(rt->sizeDelta);
+        key.V(rt->anchoredPosition);
+    } else {
+        key.V(t->localPosition());
+    }
+    key.F(t->localRotation());
+    key.V(t->localScale());
+}
+
+// Follows the resolver's walk: the object, its keyed components, its pose, and its children (every child
+// with its flags, the active ones in full).
+void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
+    key.Id(go);
+    bool disabledCanvas = false;
+    for (auto& c : go->components()) {
+        unsigned k = KindsOf(c.get());
+        if (!(k & kKeyed))
+            continue;
+        if (!isRoot && (k & kCanvas) && !c->enabled())
+            disabledCanvas = true;
+        KeyComponent(c.get(), k, key);
+    }
+    KeyTransform(go, key);
+    if (disabledCanvas)
+        return;
+    key.U(static_cast<std::uint32_t>(go->children().size()));
+    for (auto& child : go->children()) {
+        bool active = child->activeInHierarchy();
+        key.Id(child.get());
+        key.U((active ? 1u : 0u) | (child->activeSelf() ? 2u : 0u) | (child->destroyRequested() ? 4u : 0u));
+        if (active)
+            KeyNode(child.get(), false, key);
+    }
+}
+
+void KeyTree(Canvas* root, LayoutKey& key) {
+    key.Clear();
+    GameObject* go = root->gameObject();
+    key.Id(root);
+    key.I(root->EffectiveSortingOrder());
+    key.U64(static_cast<std::uint64_t>(root->enableOrder()));
+    key.I(Screen::width());
+    key.I(Screen::height());
+    key.F(root->ResolvedScaleFactor());
+    key.V(go->transform()->lossyScale());
+    // The groups on the objects above the root (a popup root being faded in).
+    for (const GameObject* p = go->parentObject(); p; p = p->parentObject()) {
+        key.Id(p);
+        for (auto& c : p->components())
+            if (unsigned k = KindsOf(c.get()); k & kGroup)
+                KeyComponent(c.get(), k & kGroup, key);
+    }
+    KeyNode(go, true, key);
+}
+
+/// A root canvas's tree as last laid out.
+struct Tree {
+    std::uint64_t id = 0;
+    LayoutKey key;
+    /// Lay it out at the next check whatever the key says (the last pass was unsettled or opaque).
+    bool again = false;
+    bool seen = false;
+    std::vector<UIBatch> batches;
+};
+
+struct LayoutState {
+    std::vector<Tree> trees;
+    /// The roots of the frame last built, in order.
+    std::vector<std::uint64_t> roots;
+    const UIFrame* frame = nullptr;
+    LayoutKey scratch;
+    std::uint64_t treesResolved = 0;
+};
+
+LayoutState& State() {
+    static LayoutState s;
+    return s;
+}
+
+} // namespace
+
+void UILayout::Resolve(UIFrame& out) {
+    out.batches.clear();
+    for (Canvas* root : RootCanvases()) {
+        std::vector<UIBatch> batches;
+        ResolveTree(root, batches);
+        ++State().treesResolved;
+        for (UIBatch& b : batches)
+            out.batches.push_back(std::move(b));
+    }
+    SortBatches(out);
+}
+
+bool UILayout::Update(UIFrame& out) {
+    LayoutState& st = State();
+    std::vector<Canvas*> roots = RootCanvases();
+    bool rebuild = st.frame != &out || roots.size() != st.roots.size();
+    for (Tree& t : st.trees)
+        t.seen = false;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        Canvas* root = roots[i];
+        std::uint64_t id = root->InstanceId();
+        if (!rebuild && st.roots[i] != id)
+            rebuild = true;
+        auto it = std::find_if(st.trees.begin(), st.trees.end(), [id](const Tree& t) { return t.id == id; });
+        if (it == st.trees.end()) {
+            st.trees.push_back({});
+            it = st.trees.end() - 1;
+            it->id = id;
+            it->again = true;
+        }
+        Tree& tree = *it;
+        tree.seen = true;
+        KeyTree(root, st.scratch);
+        if (!tree.again && !st.scratch.opaque && st.scratch.words == tree.key.words)
+            continue;
+        bool unsettled = ResolveTree(root, tree.batches);
+        ++st.treesResolved;
+        // The key of what the next pass would read: the pass's own placements are part of it.
+        KeyTree(root, tree.key);
+        tree.again = unsettled || tree.key.opaque;
+        rebuild = true;
+    }
+    std::erase_if(st.trees, [](const Tree& t) { return !t.seen; });
+    if (!rebuild)
+        return false;
+    st.roots.clear();
+    out.batches.clear();
+    for (Canvas* root : roots) {
+        std::uint64_t id = root->InstanceId();
+        st.roots.push_back(id);
+        auto it = std::find_if(st.trees.begin(), st.trees.end(), [id](const Tree& t) { return t.id == id; });
+        out.batches.insert(out.batches.end(), it->batches.begin(), it->batches.end());
+    }
+    SortBatches(out);
+    st.frame = &out;
+    return true;
+}
+
+std::uint64_t UILayout::ResolvedTreeCount() {
+    return State().treesResolved;
+}
+
+void UILayout::ForgetTrees() {
+    LayoutState& st = State();
+    st.trees.clear();
+    st.roots.clear();
+    st.frame = nullptr;
 }
 
 bool UILayout::ComputeNode(const Transform* transform, UINode& out) {

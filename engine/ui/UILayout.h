@@ -4,6 +4,7 @@
 #include "engine/math/Rect.h"
 #include "engine/render/Affine2.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -104,12 +105,24 @@ public:
     virtual bool ClipsChildren() const = 0;
 };
 
-/// Resolves RectTransform chains to screen rectangles. The UI system runs Resolve once before hit testing and
-/// once before drawing each frame; the queries below work any time from the current state.
+/// Resolves RectTransform chains to screen rectangles. The UI system keeps one frame up to date with Update
+/// (before hit testing and before drawing); the queries below work any time from the current state.
 class UILayout {
 public:
-    /// Applies layout controllers and resolves every active canvas, in draw order.
+    /// Applies layout controllers and resolves every active canvas, in draw order (every tree, whether it
+    /// changed or not).
     static void Resolve(UIFrame& out);
+    /// Brings `out` up to date: a root canvas's tree is laid out again only when something its layout reads
+    /// changed since it was last laid out (its objects, their order and active state, rectangles and poses,
+    /// the layout components, canvases and canvas groups and their fields, labels' text and font, the
+    /// screen size and scale factor), or when its last pass moved rectangles the pass had already read.
+    /// Trees that hold a layout component this check does not know are laid out every time. `out` is
+    /// rebuilt only when a tree was laid out or the set of root canvases changed; returns whether it was.
+    static bool Update(UIFrame& out);
+    /// How many canvas trees were laid out so far (by Update and Resolve): tests and benchmarks read it.
+    static std::uint64_t ResolvedTreeCount();
+    /// Drops what Update keeps, so the next Update lays out every tree.
+    static void ForgetTrees();
 
     /// Resolves one element on demand (walking up to its root canvas). False when it lies under no canvas.
     static bool ComputeNode(const Transform* transform, UINode& out);

@@ -232,7 +232,7 @@ void InitUI(Engine& engine, const UIOptions& options) {
     s.hooks.push_back(engine.AddHook(
         FramePhase::Update,
         [] {
-            UILayout::Resolve(S().frame);
+            UILayout::Update(S().frame);
             if (S().pointerEvents)
                 EventSystem::Process(S().frame);
         },
@@ -240,7 +240,7 @@ void InitUI(Engine& engine, const UIOptions& options) {
     s.hooks.push_back(engine.AddHook(
         FramePhase::LateUpdate,
         [] {
-            UILayout::Resolve(S().frame);
+            UILayout::Update(S().frame);
             SyncOverlays();
         },
         "ui layout"));
@@ -256,6 +256,7 @@ void ShutdownUI() {
         Painter::RemoveOverlay(id);
     s.overlays.clear();
     s.frame = {};
+    UILayout::ForgetTrees();
     s.texts.clear();
     s.engine = nullptr;
 }
@@ -265,7 +266,7 @@ const UIFrame& UISystem::CurrentFrame() {
 }
 
 const UIFrame& UISystem::Resolve() {
-    UILayout::Resolve(S().frame);
+    UILayout::Update(S().frame);
     return S().frame;
 }
 

@@ -25,9 +25,9 @@ struct UIOptions {
 /// and leaves `options` as they were. Returns whether the file was read.
 bool LoadUISettings(const std::filesystem::path& file, UIOptions& options);
 
-/// Sets up the UI toolkit on `engine`: after the Update hooks the layout is resolved and touch 0 becomes
-/// pointer events; after LateUpdate the layout is resolved again and each canvas that sorts on its own is
-/// drawn as a render overlay at its sorting order. Calling it again replaces the hooks.
+/// Sets up the UI toolkit on `engine`: after the Update hooks the layout is brought up to date and touch 0
+/// becomes pointer events; after LateUpdate the layout is brought up to date again and each canvas that sorts
+/// on its own is drawn as a render overlay at its sorting order. Calling it again replaces the hooks.
 void InitUI(Engine& engine, const UIOptions& options = {});
 /// Removes the hooks and overlays.
 void ShutdownUI();
@@ -37,7 +37,8 @@ class UISystem {
 public:
     /// The layout as last resolved.
     static const UIFrame& CurrentFrame();
-    /// Resolves the layout now (tests, or code that needs fresh rectangles mid-frame).
+    /// Brings the layout up to date now (tests, or code that needs fresh rectangles mid-frame): the trees
+    /// that changed since they were last laid out are laid out again (see UILayout::Update).
     static const UIFrame& Resolve();
     /// What one batch draws.
     static UIDrawList BuildDrawList(const UIBatch& batch);
