@@ -816,10 +816,12 @@ void PhysicsWorld::ApplyMoves(float seconds) {
         rb->savedVelocity = FromB2(b->GetLinearVelocity());
         rb->savedAngularVelocity = b->GetAngularVelocity();
         bool teleport = false;
+        bool still = true;
         b2Vec2 target = b->GetPosition();
         float angle = b->GetAngle();
         if (rb->movePositionPending) {
             b2Vec2 delta = ToB2(rb->moveTarget) - b->GetPosition();
+            still = still && delta.x == 0.0f && delta.y == 0.0f;
             // Box2D clamps one step's travel; a longer move arrives by teleport instead of falling short.
             if (delta.LengthSquared() >= 0.99f * b2_maxTranslationSquared) {
                 teleport = true;
@@ -831,6 +833,7 @@ void PhysicsWorld::ApplyMoves(float seconds) {
         if (rb->moveRotationPending) {
             float delta = rb->moveAngle * Mathf::Deg2Rad - b->GetAngle();
             delta = std::remainder(delta, 2.0f * b2_pi);
+            still = still && delta == 0.0f;
             if (std::fabs(delta) >= 0.99f * b2_maxRotation) {
                 teleport = true;
                 angle = b->GetAngle() + delta;
@@ -840,7 +843,10 @@ void PhysicsWorld::ApplyMoves(float seconds) {
         }
         if (teleport)
             b->SetTransform(target, angle);
-        b->SetAwake(true);
+        // A kinematic body asked to stay where it is may go on sleeping: an awake one is an island of its
+        // own in every step (a protector the finger holds still).
+        if (!still || b->GetType() != b2_kinematicBody)
+            b->SetAwake(true);
         moving.push_back(rb);
     }
 }

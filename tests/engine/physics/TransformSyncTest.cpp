@@ -132,6 +132,34 @@ TEST_F(PhysicsTest, MovePositionArrivesInTheNextStep) {
     EXPECT_LT(pusher->transform()->position().x, -1.9f);
 }
 
+// A kinematic body moved every frame to where it already is (a protector the finger holds still) goes to
+// sleep like any body at rest; it still stops what runs into it, and its next real move wakes it.
+TEST_F(PhysicsTest, KinematicBodyHeldInPlaceSleepsAndStillCollides) {
+    GameObject* protector = Make("Protector", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic, true);
+    protector->AddComponent<Recorder>();
+    auto* rb = protector->GetComponent<Rigidbody2D>();
+    auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            rb->MovePosition(rb->position());
+            Frames(1);
+        }
+    };
+    hold(65);
+    EXPECT_FALSE(rb->IsAwake());
+
+    GameObject* ball = Make("Ball", {-3.0f, 0.0f}, true, RigidbodyType2D::Dynamic, true);
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({4.0f, 0.0f});
+    hold(65);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Protector:collision:Ball"}));
+    EXPECT_LT(ball->transform()->position().x, -0.9f);
+    EXPECT_EQ(rb->position(), (Vec2{0.0f, 0.0f}));
+
+    rb->MovePosition({0.5f, 0.0f});
+    Frames(1);
+    EXPECT_TRUE(rb->IsAwake());
+    EXPECT_NEAR(protector->transform()->position().x, 0.5f, 1e-4f);
+}
+
 // Force: the velocity grows by force / mass x step in the next step. Impulse: by impulse / mass at once.
 // Kinematic bodies take neither.
 TEST_F(PhysicsTest, ForceAndImpulseChangeVelocityByMass) {
