@@ -49,9 +49,11 @@ constexpr const char* kFirstScene = "Main";
 // Writes the --screenshot file once the frame it names has been drawn; a file that cannot be written ends
 // the run as a failure.
 void MaybeScreenshot(eng::Engine& engine, const AppOptions& options, long long frame) {
-    if (options.screenshotFile.empty() || !options.screenshotFrame || *options.screenshotFrame != frame) return;
+    if (options.screenshotFile.empty() || !options.screenshotFrame || *options.screenshotFrame != frame)
+        return;
     if (eng::Renderer::SaveScreenshot(options.screenshotFile))
-        eng::Log::Info("Screenshot of frame " + std::to_string(frame) + " written to " + options.screenshotFile);
+        eng::Log::Info("Screenshot of frame " + std::to_string(frame) + " written to " +
+                       options.screenshotFile);
     else
         engine.RequestExit(1, "--screenshot: cannot write '" + options.screenshotFile + "'");
 }
@@ -67,10 +69,12 @@ public:
             return;
         int parsed = -1;
         const char* end = value + std::strlen(value);
-        if (auto [ptr, ec] = std::from_chars(value, end, parsed); ec == std::errc() && ptr == end && parsed > 2)
+        if (auto [ptr, ec] = std::from_chars(value, end, parsed);
+            ec == std::errc() && ptr == end && parsed > 2)
             fd = parsed;
         else
-            eng::Log::Warning("BG_STARTUP_MARK_FD: '" + std::string(value) + "' is not a descriptor above 2; ignored");
+            eng::Log::Warning("BG_STARTUP_MARK_FD: '" + std::string(value) +
+                              "' is not a descriptor above 2; ignored");
     }
     /// Call before a frame runs.
     void BeforeFrame() {
@@ -83,7 +87,8 @@ public:
             return;
         const std::string line = "first-frame " + std::to_string(frame) + "\n";
         if (::write(fd, line.data(), line.size()) < 0)
-            eng::Log::Warning(std::string("BG_STARTUP_MARK_FD: cannot write the mark (") + std::strerror(errno) + ")");
+            eng::Log::Warning(std::string("BG_STARTUP_MARK_FD: cannot write the mark (") +
+                              std::strerror(errno) + ")");
         ::close(fd);
         fd = -1;
     }
@@ -117,18 +122,21 @@ int RunWindowed(eng::Engine& engine, const AppOptions& options) {
     StartupMark mark;
     eng::FrameLoop loop(engine, eng::Time::FixedHeadlessDelta());
     // The first frame runs one step at once.
-    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loop.Step()));
+    auto last = Clock::now() -
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(loop.Step()));
     auto next = Clock::now();
     long long frame = 0;
     bool shot = false;
     while (!engine.QuitRequested() && (!options.frames || frame < *options.frames)) {
         eng::PumpEvents();
         // The window may have been resized: touches map onto the game screen's current size.
-        eng::Input::SetScreenSize({static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
+        eng::Input::SetScreenSize(
+            {static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())});
         auto now = Clock::now();
         double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        int limit = options.frames ? static_cast<int>(std::min<long long>(*options.frames - frame, 1 << 30)) : 1 << 30;
+        int limit = options.frames ? static_cast<int>(std::min<long long>(*options.frames - frame, 1 << 30))
+                                   : 1 << 30;
         mark.BeforeFrame();
         if (const int ran = loop.Frame(elapsed, limit); ran > 0) {
             frame += ran;
@@ -213,7 +221,8 @@ int main(int argc, char** argv) {
         return device ? device->WindowToScreen(w) : w;
     });
     eng::UIOptions ui;
-    if (!options.safeArea.empty()) eng::SafeArea::Parse(options.safeArea, ui.safeArea);
+    if (!options.safeArea.empty())
+        eng::SafeArea::Parse(options.safeArea, ui.safeArea);
     eng::InitUI(engine, ui);
     // The service object comes before the first scene, so that scene's hooks can reach every service front.
     Sdk::SetFilesEnabled(true);

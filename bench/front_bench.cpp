@@ -14,6 +14,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
@@ -92,9 +94,10 @@ public:
         eng::InitRender(engine, render);
         eng::InitUI(engine, {});
         engine.world().LoadScene("Main");
-        for (int i = 0; i < 600 && (Loading::IsShowing() || !eng::Navigator::Instance() ||
-                                    eng::Navigator::Instance()->CurrentScreen() != ScreenNames::HOME ||
-                                    !GameController::Instance()->dataLoaded || eng::Navigator::Instance()->IsBusy());
+        for (int i = 0;
+             i < 600 && (Loading::IsShowing() || !eng::Navigator::Instance() ||
+                         eng::Navigator::Instance()->CurrentScreen() != ScreenNames::HOME ||
+                         !GameController::Instance()->dataLoaded || eng::Navigator::Instance()->IsBusy());
              ++i)
             Step();
         Step(5);
@@ -184,8 +187,8 @@ private:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
-                                         "tcp", "-noreset"};
+        std::vector<std::string> args = {xvfb,           "-displayfd", "3",   "-screen", "0",
+                                         "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -329,6 +332,32 @@ BENCHMARK(BM_ProcessStartToFirstInteractiveFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
+/// Making the pixels of a sheet the home screen draws in its first frames (its texture's first draw):
+/// range 0 picks the sheet (the UI sheet, the shop's balloon icons, the preview balloons).
+void BM_FirstDrawOfAStartSheet(benchmark::State& state) {
+    static const char* const kSheets[] = {"SpriteUI", "BalloonIcons", "BalloonSprites"};
+    const char* id = kSheets[state.range(0)];
+    state.SetLabel(id);
+    eng::Log::SetConsoleEnabled(false);
+    eng::Assets::Init(eng::Assets::ResolveContentDir());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sheet = eng::Assets::LoadSync<eng::SpriteSheet>(id);
+        if (!sheet || !sheet->texture) {
+            state.SkipWithError("the sheet does not load");
+            break;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(sheet->texture->pixels().data());
+        state.PauseTiming();
+        sheet.reset();
+        eng::Assets::Release(id);
+        state.ResumeTiming();
+    }
+    eng::Assets::Shutdown();
+}
+BENCHMARK(BM_FirstDrawOfAStartSheet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_HomePageScroll(benchmark::State& state) {
     Front front(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     ScreenHome* home = ScreenHome::Instance();
@@ -347,7 +376,11 @@ void BM_HomePageScroll(benchmark::State& state) {
         state.SetIterationTime(front.TimedStep());
     }
 }
-BENCHMARK(BM_HomePageScroll)->Args({540, 960})->Args({1080, 2340})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomePageScroll)
+    ->Args({540, 960})
+    ->Args({1080, 2340})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PopupShowAnimation(benchmark::State& state) {
     Front front(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -373,6 +406,10 @@ void BM_PopupShowAnimation(benchmark::State& state) {
         animating = navigator->IsBusy();
     }
 }
-BENCHMARK(BM_PopupShowAnimation)->Args({540, 960})->Args({1080, 2340})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopupShowAnimation)
+    ->Args({540, 960})
+    ->Args({1080, 2340})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,12 +11,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace eng {
 
@@ -155,26 +158,71 @@ struct PendingSprite {
     PixelRect placed;
 };
 
-/// Rasterises every sprite and lays it into the atlas. Each sprite's padding repeats its edge pixels, so
+/// Rasterises one sprite and lays it into its place in the atlas. Its padding repeats its edge pixels, so
 /// bilinear sampling at the edge of a stretched sprite (a backdrop filling a stage) never fades into the
 /// transparent gap: stacked stages stay seamless.
+void DrawIntoAtlas(const PendingSprite& ps, int padding, int texW, int texH,
+                   std::vector<std::uint32_t>& atlas) {
+    Rasterizer raster(ps.w, ps.h);
+    for (const Shape& shape : ps.shapes)
+        raster.Draw(shape);
+    const std::vector<std::uint32_t> pixels = raster.ToARGB();
+    for (int y = -padding; y < ps.h + padding; ++y)
+        for (int x = -padding; x < ps.w + padding; ++x) {
+            int ax = ps.placed.x + x, ay = ps.placed.y + y;
+            if (ax < 0 || ay < 0 || ax >= texW || ay >= texH)
+                continue;
+            int sx = std::clamp(x, 0, ps.w - 1), sy = std::clamp(y, 0, ps.h - 1);
+            atlas[static_cast<size_t>(ay) * texW + ax] = pixels[static_cast<size_t>(sy) * ps.w + sx];
+        }
+}
+
+/// Below this many pixels times layers a sheet is drawn on the calling thread alone.
+constexpr std::size_t kParallelWork = 256 * 256;
+constexpr unsigned kMaxRasterThreads = 8;
+
+/// Rasterises every sprite into the atlas. Sprites own disjoint parts of it (padding included), so a sheet
+/// with enough to draw is shared among a few threads, the calling one too, biggest sprites first; each
+/// sprite's pixels are the same whichever thread draws it.
 std::vector<std::uint32_t> BuildAtlas(const std::vector<PendingSprite>& pending, int padding, int texW,
                                       int texH) {
     std::vector<std::uint32_t> atlas(static_cast<size_t>(texW) * texH, 0u);
-    for (const auto& ps : pending) {
-        Rasterizer raster(ps.w, ps.h);
-        for (const Shape& shape : ps.shapes)
-            raster.Draw(shape);
-        const std::vector<std::uint32_t> pixels = raster.ToARGB();
-        for (int y = -padding; y < ps.h + padding; ++y)
-            for (int x = -padding; x < ps.w + padding; ++x) {
-                int ax = ps.placed.x + x, ay = ps.placed.y + y;
-                if (ax < 0 || ay < 0 || ax >= texW || ay >= texH)
-                    continue;
-                int sx = std::clamp(x, 0, ps.w - 1), sy = std::clamp(y, 0, ps.h - 1);
-                atlas[static_cast<size_t>(ay) * texW + ax] = pixels[static_cast<size_t>(sy) * ps.w + sx];
-            }
+    // A sprite's cost: its pixels times its layers.
+    auto cost = [&](std::size_t i) {
+        return static_cast<std::size_t>(pending[i].w) * pending[i].h *
+               std::max<std::size_t>(1, pending[i].shapes.size());
+    };
+    std::size_t work = 0;
+    std::vector<std::size_t> order(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        order[i] = i;
+        work += cost(i);
     }
+    const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
+                                                 kMaxRasterThreads, static_cast<unsigned>(pending.size())});
+    if (threads <= 1 || work < kParallelWork) {
+        for (const auto& ps : pending)
+            DrawIntoAtlas(ps, padding, texW, texH, atlas);
+        return atlas;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    std::atomic<std::size_t> next{0};
+    auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < order.size();)
+            DrawIntoAtlas(pending[order[i]], padding, texW, texH, atlas);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(drain);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the calling thread draws the rest
+        }
+    }
+    drain();
+    for (auto& helper : helpers)
+        helper.join();
     return atlas;
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace eng;
 
 namespace {
@@ -173,8 +176,8 @@ TEST(SpriteSheet, DescriptionWithTemplatesPacksNamedSprites) {
     EXPECT_EQ(centre(red), 0xFFFF0000u);
     EXPECT_EQ(centre(blue), 0xFF0000FFu);
     EXPECT_FALSE(red->texture->pixelsPending());
-    EXPECT_EQ(red->texture->pixels().size(),
-              static_cast<std::size_t>(red->texture->width()) * static_cast<std::size_t>(red->texture->height()));
+    EXPECT_EQ(red->texture->pixels().size(), static_cast<std::size_t>(red->texture->width()) *
+                                                 static_cast<std::size_t>(red->texture->height()));
     EXPECT_EQ(sheet->GetSubAsset("Missing"), nullptr);
     // Sprites never overlap in the packed texture.
     const PixelRect a = red->rect, b = blue->rect, c = sheet->Find("Bar")->rect;
@@ -182,6 +185,54 @@ TEST(SpriteSheet, DescriptionWithTemplatesPacksNamedSprites) {
         return p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
     };
     EXPECT_TRUE(apart(a, b) && apart(a, c) && apart(b, c));
+}
+
+// A sheet with enough to draw is shared among threads: every sprite and its padding must still come out
+// exactly as the sprite drawn alone, wherever the packing put it.
+TEST(SpriteSheet, ABigSheetHoldsEverySpriteAsDrawnAlone) {
+    Json sprites = Json::object();
+    std::vector<std::pair<std::string, Json>> layers;
+    for (int i = 0; i < 24; ++i) {
+        const int w = 60 + 7 * (i % 5), h = 50 + 11 * (i % 4); // mixed sizes, so shelves differ
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", 10 * i, 255 - 9 * i, (37 * i) % 256);
+        Json sprite = {
+            {"size", {w, h}},
+            {"layers",
+             {{{"shape", "rect"}, {"rect", {0, 0, w, h}}, {"radius", 6}, {"fill", colour}},
+              {{"shape", "circle"},
+               {"center", {w / 2, h / 2}},
+               {"radius", 15 + i % 9},
+               {"fill",
+                {{"radial",
+                  {{"center", {w / 2, h / 2}}, {"radius", 20}, {"stops", {"#FFFFFF", colour}}}}}}}}}};
+        layers.emplace_back("S" + std::to_string(i), sprite["layers"]);
+        sprites["S" + std::to_string(i)] = sprite;
+    }
+    std::string error;
+    auto sheet = SpriteSheet::FromJson(Json{{"padding", 2}, {"sprites", sprites}}, "big.json", error);
+    ASSERT_TRUE(sheet) << error;
+    const Texture& texture = *sheet->Find("S0")->texture;
+    for (const auto& [name, spriteLayers] : layers) {
+        SpritePtr sprite = sheet->Find(name);
+        ASSERT_TRUE(sprite) << name;
+        const PixelRect r = sprite->rect;
+        Rasterizer alone(r.w, r.h);
+        for (const Json& layer : spriteLayers) {
+            Shape shape;
+            ASSERT_TRUE(SpriteSheet::ParseLayer(layer, shape, error)) << error;
+            alone.Draw(shape);
+        }
+        const std::vector<std::uint32_t> expected = alone.ToARGB();
+        int wrong = 0;
+        // The sprite and the two-pixel ring that repeats its edge.
+        for (int y = -2; y < r.h + 2; ++y)
+            for (int x = -2; x < r.w + 2; ++x) {
+                const int sx = std::clamp(x, 0, r.w - 1), sy = std::clamp(y, 0, r.h - 1);
+                wrong += texture.GetPixel(r.x + x, r.y + y) != expected[static_cast<size_t>(sy) * r.w + sx];
+            }
+        EXPECT_EQ(wrong, 0) << name;
+    }
 }
 
 TEST(SpriteSheet, BadPartsAreReportedAndSkipped) {
