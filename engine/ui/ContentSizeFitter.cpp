@@ -21,7 +21,7 @@ void ContentSizeFitter::FitSize(RectTransform& self) {
             axis == 0 ? self.anchorMax.x - self.anchorMin.x : self.anchorMax.y - self.anchorMin.y;
         if (anchorSpan != 0.0f) {
             Rect parentRect;
-            if (Transform* p = self.parent(); p && dynamic_cast<RectTransform*>(p))
+            if (Transform* p = self.parent(); p && p->isRectTransform())
                 parentRect = UILayout::LocalRect(static_cast<RectTransform*>(p));
             // Only a real change counts: an unchanged size must not look like a change to the layout.
             float parentSize = axis == 0 ? parentRect.w : parentRect.h;

@@ -101,6 +101,44 @@ bool Is(const Component* c, Kind kind) {
     return (KindsOf(c) & kind) != 0;
 }
 
+// The interfaces of a component, from its kinds: the known types are converted without a cast, others are
+// cast only when their kinds say they have the interface.
+IClipper* ClipperOf(Component* c, unsigned k) {
+    if (k & kMask)
+        return static_cast<RectMask*>(c);
+    return (k & kClipper) ? dynamic_cast<IClipper*>(c) : nullptr;
+}
+
+ILayoutSelfController* SelfControllerOf(Component* c, unsigned k) {
+    if (k & kFitter)
+        return static_cast<ContentSizeFitter*>(c);
+    return (k & kSelfController) ? dynamic_cast<ILayoutSelfController*>(c) : nullptr;
+}
+
+ILayoutGroupController* GroupControllerOf(Component* c, unsigned k) {
+    if (k & kLineGroup)
+        return static_cast<HorizontalOrVerticalLayoutGroup*>(c);
+    if (k & kGrid)
+        return static_cast<GridLayoutGroup*>(c);
+    if (k & kPager)
+        return static_cast<PageScroller*>(c);
+    return (k & kGroupController) ? dynamic_cast<ILayoutGroupController*>(c) : nullptr;
+}
+
+ILayoutElementSource* SourceOf(Component* c, unsigned k) {
+    if (k & kLabel)
+        return static_cast<Label*>(c);
+    return (k & kSource) ? dynamic_cast<ILayoutElementSource*>(c) : nullptr;
+}
+
+/// The object's first LayoutElement (enabled or not), as GetComponent would find it.
+const LayoutElement* FirstLayoutElement(const GameObject* go) {
+    for (auto& c : go->components())
+        if (KindsOf(c.get()) & kLayoutElement)
+            return static_cast<const LayoutElement*>(c.get());
+    return nullptr;
+}
+
 /// The first enabled canvas on the object; `anyDisabled` tells whether a disabled one is there too.
 Canvas* EnabledCanvasOn(const GameObject* go, bool* anyDisabled = nullptr) {
     Canvas* found = nullptr;
@@ -215,7 +253,7 @@ UINode ForChildren(const GameObject* go, const UINode& node) {
     for (auto& c : go->components()) {
         if (!Is(c.get(), kClipper) || !c->enabled())
             continue;
-        auto* clipper = dynamic_cast<IClipper*>(c.get());
+        auto* clipper = ClipperOf(c.get(), KindsOf(c.get()));
         if (!clipper || !clipper->ClipsChildren())
             continue;
         Rect r = node.ScreenRect();
@@ -252,7 +290,7 @@ struct Resolver {
             if (RectTransform* rt = go->rectTransform())
                 for (auto& c : go->components())
                     if (Is(c.get(), kSelfController) && c->enabled())
-                        if (auto* fitter = dynamic_cast<ILayoutSelfController*>(c.get())) {
+                        if (auto* fitter = SelfControllerOf(c.get(), KindsOf(c.get()))) {
                             std::uint64_t before = ChangeCount::AnyChange();
                             fitter->FitSize(*rt);
                             if (ChangeCount::AnyChange() != before)
@@ -272,7 +310,7 @@ struct Resolver {
         if (RectTransform* rt = go->rectTransform())
             for (auto& c : go->components())
                 if (Is(c.get(), kGroupController) && c->enabled())
-                    if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get())) {
+                    if (auto* group = GroupControllerOf(c.get(), KindsOf(c.get()))) {
                         std::uint64_t before = ChangeCount::AnyChange();
                         group->ArrangeChildren(*rt, node.localRect);
                         // Grids and pagers place their children from their own fields alone, before the
@@ -658,7 +696,7 @@ std::vector<RectTransform*> UILayout::LayoutChildren(const RectTransform& self) 
         RectTransform* rt = child->rectTransform();
         if (!rt)
             continue;
-        if (auto* le = child->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+        if (auto* le = FirstLayoutElement(child.get()); le && le->enabled() && le->ignoreLayout)
             continue;
         out.push_back(rt);
     }
@@ -680,7 +718,7 @@ float UILayout::OwnSize(const RectTransform& self, int axis, bool minimum) {
     GameObject* go = self.gameObject();
     if (!go)
         return -1.0f;
-    if (auto* le = go->GetComponent<LayoutElement>(); le && le->enabled()) {
+    if (auto* le = FirstLayoutElement(go); le && le->enabled()) {
         float v = minimum ? (axis == 0 ? le->minWidth : le->minHeight)
                           : (axis == 0 ? le->preferredWidth : le->preferredHeight);
         if (v >= 0.0f)
@@ -690,9 +728,10 @@ float UILayout::OwnSize(const RectTransform& self, int axis, bool minimum) {
     for (auto& c : go->components()) {
         if (!c->enabled())
             continue;
-        if (auto* group = dynamic_cast<ILayoutGroupController*>(c.get()))
+        unsigned k = KindsOf(c.get());
+        if (auto* group = GroupControllerOf(c.get(), k))
             best = std::max(best, minimum ? group->MinSize(self, axis) : group->PreferredSize(self, axis));
-        else if (auto* source = dynamic_cast<ILayoutElementSource*>(c.get()))
+        else if (auto* source = SourceOf(c.get(), k))
             best = std::max(best, minimum ? source->MinLayoutSize(self, axis)
                                           : source->PreferredLayoutSize(self, axis));
     }
