@@ -45,6 +45,12 @@ Vec2 ApplyLocal(const Transform* t, Vec2 v) {
     return {p.x + cs * s.x * v.x - sn * s.y * v.y, p.y + sn * s.x * v.x + cs * s.y * v.y};
 }
 
+/// A component's transform through the object's inline link (Component::transform() is an out-of-line call).
+Transform* TransformOf(const Component* c) {
+    GameObject* g = c->gameObject();
+    return g ? g->transform() : nullptr;
+}
+
 /// The parent transform through the objects' inline links (Transform::parent() is an out-of-line call).
 const Transform* ParentOf(const Transform* t) {
     const GameObject* g = t->gameObject() ? t->gameObject()->parentObject() : nullptr;
@@ -128,7 +134,7 @@ std::string TypeName(const Component& c) {
 unsigned ChainKey(const Transform* from, const Transform* bodyTransform) {
     unsigned key = 0;
     const Transform* t = from;
-    for (; t && t != bodyTransform; t = t->parent())
+    for (; t && t != bodyTransform; t = ParentOf(t))
         key = key * 1000003u + t->version + 1u;
     if (!t)
         key ^= 0x9e3779b9u; // no longer below its body
@@ -547,8 +553,11 @@ void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
 }
 
 bool PhysicsWorld::TeleportBody(Rigidbody2D* rb) {
-    const Transform* t = rb->transform();
-    PoseKey key = KeyOf(t);
+    return TeleportBody(rb, KeyOf(TransformOf(rb)));
+}
+
+bool PhysicsWorld::TeleportBody(Rigidbody2D* rb, const PoseKey& key) {
+    const Transform* t = TransformOf(rb);
     bool changed = !(key == rb->syncedKey);
     rb->syncedKey = key;
     float degrees = 0.0f;
@@ -568,7 +577,7 @@ bool PhysicsWorld::TeleportBody(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::CheckBodyScale(Rigidbody2D* rb) {
-    Vec2 s = rb->transform()->lossyScale();
+    Vec2 s = TransformOf(rb)->lossyScale();
     if (s == rb->builtScale)
         return;
     rb->builtScale = s;
@@ -739,17 +748,22 @@ void PhysicsWorld::RefilterAll() {
 // ---------------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
-    ApplyBodyFields(rb);
+    if (rb->bodyType != rb->appliedType || rb->mass != rb->appliedMass ||
+        rb->gravityScale != rb->appliedGravityScale || rb->freezeRotation != rb->appliedFreezeRotation ||
+        rb->simulated != rb->appliedSimulated || rb->linearDrag != rb->appliedLinearDrag ||
+        rb->angularDrag != rb->appliedAngularDrag)
+        ApplyBodyFields(rb);
     if (!rb->body->IsEnabled())
         return;
-    if (!(KeyOf(rb->transform()) == rb->syncedKey)) {
-        TeleportBody(rb);
+    PoseKey key = KeyOf(TransformOf(rb));
+    if (!(key == rb->syncedKey)) {
+        TeleportBody(rb, key);
         CheckBodyScale(rb);
     }
 }
 
 void PhysicsWorld::SyncCollider(Collider2D* c) {
-    Transform* ct = c->transform();
+    Transform* ct = TransformOf(c);
     // A new shape means new fixtures (and a fresh enter with whatever they touch); surface values do not.
     bool rebuild = c->ShapeFieldsChanged() || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
     if (c->friction != c->builtFriction || c->bounciness != c->builtBounciness) {
@@ -763,7 +777,7 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     if (!rebuild) {
         if (Rigidbody2D* rb = c->attachedTo) {
             // Moved, scaled or re-parented below its body (a scaled view, a child put elsewhere).
-            if (ChainKey(ct, rb->transform()) != c->chainKey)
+            if (ChainKey(ct, TransformOf(rb)) != c->chainKey)
                 rebuild = true;
         } else {
             PoseKey key = KeyOf(ct);
@@ -796,9 +810,18 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
 void PhysicsWorld::SyncTransforms() {
     if (Locked())
         return;
-    // Bodies first: a body's new scale rebuilds its colliders before they are looked at.
-    for (size_t i = 0; i < bodies.size(); ++i)
+    SyncAll(false);
+}
+
+void PhysicsWorld::SyncAll(bool recordPoses) {
+    // Bodies first: a body's new scale rebuilds its colliders before they are looked at. A collider's sync
+    // never moves a body (new fixtures or mass leave its origin and angle), so the pose before the step
+    // can be taken with the body's own sync.
+    for (size_t i = 0; i < bodies.size(); ++i) {
         SyncBody(bodies[i]);
+        if (recordPoses)
+            RecordPreStepPose(bodies[i]);
+    }
     for (size_t i = 0; i < colliders.size(); ++i)
         SyncCollider(colliders[i]);
 }
@@ -867,6 +890,7 @@ void PhysicsWorld::RestoreMoves() {
 void PhysicsWorld::WriteBack() {
     ++stepCount;
     scratchMoved.clear();
+    std::uint64_t order = 0;
     for (Rigidbody2D* rb : bodies) {
         b2Body* b = rb->body;
         if (!b->IsEnabled() || b->GetType() == b2_staticBody)
@@ -879,25 +903,27 @@ void PhysicsWorld::WriteBack() {
         int depth = 0;
         for (const GameObject* g = rb->gameObject()->parentObject(); g; g = g->parentObject())
             ++depth;
-        scratchMoved.emplace_back(depth, rb);
+        // Depth first, then the order in the body list, so the sort is stable without a buffer.
+        scratchMoved.emplace_back((static_cast<std::uint64_t>(depth) << 32) | order++, rb);
         rb->movedStep = stepCount;
     }
     // Parents first, so each child's local pose is taken against its parent's new pose.
-    std::stable_sort(scratchMoved.begin(), scratchMoved.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (auto& [depth, rb] : scratchMoved) {
+    std::sort(scratchMoved.begin(), scratchMoved.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [rank, rb] : scratchMoved) {
         float angle = rb->body->GetAngle();
-        SetWorldPose(rb->transform(), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
+        SetWorldPose(TransformOf(rb), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
                      angle != rb->preStepAngle);
     }
-    for (auto& [depth, rb] : scratchMoved)
-        rb->syncedKey = KeyOf(rb->transform());
+    for (auto& [rank, rb] : scratchMoved)
+        rb->syncedKey = KeyOf(TransformOf(rb));
     // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage).
     for (Rigidbody2D* rb : bodies) {
         if (rb->movedStep == stepCount || !rb->body->IsEnabled())
             continue;
-        if (!(KeyOf(rb->transform()) == rb->syncedKey))
-            TeleportBody(rb);
+        PoseKey key = KeyOf(TransformOf(rb));
+        if (!(key == rb->syncedKey))
+            TeleportBody(rb, key);
     }
 }
 
@@ -1064,10 +1090,8 @@ void PhysicsWorld::Deliver() {
 void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds) || Locked())
         return;
-    SyncTransforms();
     // Poses before the moves, so a move that arrives by teleport still counts as moved by the step.
-    for (Rigidbody2D* rb : bodies)
-        RecordPreStepPose(rb);
+    SyncAll(true);
     ApplyMoves(seconds);
     world->Step(seconds, velocityIterations, positionIterations);
     RestoreMoves();

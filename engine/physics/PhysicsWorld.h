@@ -18,6 +18,7 @@ namespace eng {
 class Collider2D;
 class Engine;
 class Rigidbody2D;
+struct PoseKey;
 
 /// Owns the Box2D world of one engine and keeps it in step with the scene: bodies and colliders register
 /// here, the frame hook steps it, and contacts collected during the step are delivered after it.
@@ -111,6 +112,10 @@ private:
     void SyncCollider(Collider2D* c);
     /// Carries the body to its transform's pose; true when the transform had changed since the last sync.
     bool TeleportBody(Rigidbody2D* rb);
+    /// The same with the transform's key already taken.
+    bool TeleportBody(Rigidbody2D* rb, const PoseKey& key);
+    /// Syncs every body, then every collider; `recordPoses` also takes each body's pose before the step.
+    void SyncAll(bool recordPoses);
     void CheckBodyScale(Rigidbody2D* rb);
     void RecordPreStepPose(Rigidbody2D* rb);
     void RebuildCollidersOf(Rigidbody2D* rb);
@@ -135,7 +140,7 @@ private:
     std::vector<std::uint64_t> kinematicTouching;
     std::vector<KinematicPair> scratchPairs;
     std::vector<std::uint64_t> scratchKeys;
-    std::vector<std::pair<int, Rigidbody2D*>> scratchMoved;
+    std::vector<std::pair<std::uint64_t, Rigidbody2D*>> scratchMoved;
     std::vector<Rigidbody2D*> moving;
     unsigned stepCount = 0;
 };
