@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/audio/MixingAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -185,6 +186,10 @@ void MakeRoomForMusic() {
     }
 }
 
+void NoDevice(const std::string& why) {
+    Log::Warning("Audio: no sound device (" + why + "); the game runs silent");
+}
+
 void ForgetVoices() {
     AudioState& s = S();
     for (const Voice& v : s.voices)
@@ -208,12 +213,31 @@ bool InitAudio(Engine& engine, const AudioOptions& options) {
             Log::Error("Audio: the mixed output is not written (" + error + ")");
             ok = false;
         }
+    } else if (choice == AudioOptions::Backend::Device && options.backend == AudioOptions::Backend::Auto) {
+        // A window opens the device on a worker thread: SDL's probe of a machine without sound takes up to
+        // a tenth of a second, which the first frames need not wait for.
+        std::string error;
+        if (SdlAudioBackend::Prepare(error)) {
+            AudioSystem::UseBackend(std::make_unique<DeferredAudioBackend>(
+                [](std::string& why) -> std::unique_ptr<AudioBackend> {
+                    return SdlAudioBackend::OpenPrepared(why);
+                },
+                [](AudioBackend* opened, const std::string& why) {
+                    if (opened)
+                        return;
+                    SdlAudioBackend::Unprepare();
+                    NoDevice(why);
+                }));
+        } else {
+            NoDevice(error);
+            ok = false;
+        }
     } else if (choice == AudioOptions::Backend::Device) {
         std::string error;
         if (auto device = SdlAudioBackend::Open(error)) {
             AudioSystem::UseBackend(std::move(device));
         } else {
-            Log::Warning("Audio: no sound device (" + error + "); the game runs silent");
+            NoDevice(error);
             ok = false;
         }
     } else if (choice == AudioOptions::Backend::Recording) {

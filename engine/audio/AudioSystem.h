@@ -14,7 +14,7 @@ class RecordingAudioBackend;
 
 struct AudioOptions {
     enum class Backend {
-        Auto,      ///< the sound device in a window, the null backend headless
+        Auto,      ///< the sound device in a window (opened on a worker thread), the null backend headless
         Device,    ///< the sound device (SDL2_mixer), silent when there is none
         Null,      ///< silent, keeps time
         Recording, ///< silent, keeps time, records every call (tests)
@@ -29,6 +29,10 @@ struct AudioOptions {
 /// Chooses and opens the backend and adds the audio step (fades, ends, pause) to FramePhase::LateUpdate.
 /// Returns false when the device was asked for and could not open, or the output file cannot be written:
 /// the game then runs silent, with one log line saying why, and every call still keeps its state.
+/// `Auto` in a window does not wait for the device: SDL's audio starts at once, the device is opened on a
+/// worker thread (DeferredAudioBackend), and what plays meanwhile moves to the device when it is open, or
+/// goes on silently when there is none (the log line then comes when the probe ends, and the result is
+/// true as long as SDL's audio started).
 bool InitAudio(Engine& engine, const AudioOptions& options);
 
 /// The audio facade: sound effects and music by clip id, routed to named outputs with volumes.

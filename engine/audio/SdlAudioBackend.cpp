@@ -7,6 +7,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int kMusicGroup = 1;
 constexpr int kEffectGroup = 2;
-unsigned openings = 0;
+// Counted on whichever thread opens the device.
+std::atomic<unsigned> openings{0};
 
 /// A clip as the mixer wants it. The chunk points into `pcm` (or owns its decoded .ogg samples).
 struct SdlClipCache : AudioClipCache {
@@ -38,15 +40,30 @@ int MixerVolume(float volume) {
 } // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
+    if (!Prepare(error))
+        return nullptr;
+    auto backend = OpenPrepared(error);
+    if (!backend)
+        Unprepare();
+    return backend;
+}
+
+bool SdlAudioBackend::Prepare(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::OpenPrepared(std::string& error) {
     Mix_Init(MIX_INIT_OGG); // .ogg clips; without it they are refused when they play, the rest works
     if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
         error = std::string("SDL_mixer: ") + Mix_GetError();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The driver stops here, on this thread; the subsystem's count stays for Unprepare, which then
+        // has nothing left to wait for.
+        SDL_AudioQuit();
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
@@ -61,6 +78,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     Log::Info("Audio: device open (" + std::to_string(backend->frequency) + " Hz, " +
               std::to_string(backend->channels) + " channels)");
     return backend;
+}
+
+void SdlAudioBackend::Unprepare() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {

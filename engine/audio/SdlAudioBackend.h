@@ -18,6 +18,15 @@ class SdlAudioBackend : public AudioBackend {
 public:
     /// Opens the device; null with the reason in `error` when there is none.
     static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
+
+    /// Open in two parts, so that the slow one can run on a worker thread. Prepare starts SDL's audio and
+    /// chooses its driver (main thread; quick). OpenPrepared opens the device (any thread, one at a time,
+    /// while nothing else uses SDL's audio): this is where a machine without sound waits, and a failure
+    /// also stops the driver there (SDL joins its device watcher, up to 0.1 s). After a failed
+    /// OpenPrepared, or when it never ran, Unprepare (main thread) gives back what Prepare took.
+    static bool Prepare(std::string& error);
+    static std::unique_ptr<SdlAudioBackend> OpenPrepared(std::string& error);
+    static void Unprepare();
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -186,17 +187,13 @@ TEST_F(AudioTest, AMissingSoundIsReportedOnceAndPlaysNothing) {
 TEST(AudioDevice, WithNoDeviceTheGameRunsSilentAndKeepsState) {
     Time::Reset();
     Engine engine;
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     LogCapture log;
-    AudioOptions options;
-    options.backend = AudioOptions::Backend::Device;
-    EXPECT_FALSE(InitAudio(engine, options));
-    if (previous)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
+        AudioOptions options;
+        options.backend = AudioOptions::Backend::Device;
+        EXPECT_FALSE(InitAudio(engine, options));
+    }
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "runs silent"));
     EXPECT_FALSE(AudioSystem::audible());
@@ -216,16 +213,13 @@ TEST(AudioDevice, WithNoDeviceTheGameRunsSilentAndKeepsState) {
 TEST(AudioDevice, TheMixerPlaysOnTheDummyDriver) {
     Time::Reset();
     Engine engine;
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioOptions options;
-    options.backend = AudioOptions::Backend::Device;
-    bool opened = InitAudio(engine, options);
-    if (previous)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    bool opened = false;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        AudioOptions options;
+        options.backend = AudioOptions::Backend::Device;
+        opened = InitAudio(engine, options);
+    }
     ASSERT_TRUE(opened);
     EXPECT_TRUE(AudioSystem::audible());
 
@@ -289,7 +283,9 @@ std::vector<std::int16_t> ReadWav(const std::string& path) {
     }
     unsigned char h[44];
     EXPECT_EQ(std::fread(h, 1, 44, f), 44u);
-    auto u32 = [&](int at) { return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (std::uint32_t(h[at + 3]) << 24); };
+    auto u32 = [&](int at) {
+        return h[at] | (h[at + 1] << 8) | (h[at + 2] << 16) | (std::uint32_t(h[at + 3]) << 24);
+    };
     EXPECT_EQ(std::string(reinterpret_cast<char*>(h), 4), "RIFF");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 8), 8), "WAVEfmt ");
     EXPECT_EQ(u32(24), 44100u);
@@ -303,7 +299,8 @@ std::vector<std::int16_t> ReadWav(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> Level(double seconds, std::int16_t value) {
-    return AudioClip::FromSamples(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100) * 2, value));
+    return AudioClip::FromSamples(
+        std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 44100) * 2, value));
 }
 
 } // namespace
@@ -336,10 +333,10 @@ TEST(AudioMixing, VoicesAreSummedAtTheirVolumesIntoAWavFile) {
     std::filesystem::remove(path);
     ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(22 * 44100.0 / 65.0)) * 2);
     auto at = [&](double seconds) { return s[static_cast<std::size_t>(seconds * 44100) * 2]; };
-    EXPECT_EQ(at(0.0), 2500);   // 1000 x 0.5 + 2000
+    EXPECT_EQ(at(0.0), 2500); // 1000 x 0.5 + 2000
     EXPECT_EQ(at(0.09), 2500);
-    EXPECT_EQ(at(0.15), 2000);  // the low clip has ended
-    EXPECT_EQ(at(0.25), 0);     // both have
+    EXPECT_EQ(at(0.15), 2000);              // the low clip has ended
+    EXPECT_EQ(at(0.25), 0);                 // both have
     EXPECT_EQ(at(20 / 65.0 + 0.01), 32767); // two loud clips, held at the limit
 }
 
