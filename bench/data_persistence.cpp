@@ -1,5 +1,6 @@
 // Save and table-load costs of the core data layer.
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicWriteFile.h"
 #include "game/PluginPackages/TabulaImpl/DataManager.h"
 #include "game/PluginPackages/TabulaImpl/SheetImporter.h"
 #include "game/Scripts/DataPersistence/FileDataHandler.h"
@@ -43,15 +44,20 @@ double ThreadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A full save: serialize, scramble, write a temporary file, flush it to the disk, rename, read back
-// and verify, write the backup the same way. The time column is the wall clock (the flush waits for the
-// disk); the `cpu_us` counter is the CPU time the saving thread itself spent per save, the flush apart.
+// A full save: serialize, scramble, write the new bytes under a temporary name, flush them to the disk, swap
+// them into place, flush the folder, read back and verify, write the backup the same way. The time column is
+// the wall clock (the flushes wait for the disk). The counters split it: `cpu_us` is the CPU time the saving
+// thread spent per save outside the flushes (serialising, scrambling, verifying and every other system call,
+// the kernel's part included), `flush_cpu_us` its CPU time inside them, `flush_wall_us` the wall time of the
+// flushes and `flushes` their number per save.
 void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
     eng::Log::SetConsoleEnabled(false);
     const std::filesystem::path folder = BenchFolder();
     FileDataHandler handler(folder.string(), "data.game", state.range(0) != 0);
     GameData data = ProfileWithPassedLevels(500);
     double cpu = 0.0;
+    eng::FlushTimes flushes;
+    eng::MeasureFlushes(&flushes);
     for (auto _ : state) {
         ++data.interCounter;
         const double begin = ThreadCpuSeconds();
@@ -59,7 +65,12 @@ void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
             state.SkipWithError("save failed");
         cpu += ThreadCpuSeconds() - begin;
     }
-    state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
+    eng::MeasureFlushes(nullptr);
+    using benchmark::Counter;
+    state.counters["cpu_us"] = Counter((cpu - flushes.cpuSeconds) * 1e6, Counter::kAvgIterations);
+    state.counters["flush_cpu_us"] = Counter(flushes.cpuSeconds * 1e6, Counter::kAvgIterations);
+    state.counters["flush_wall_us"] = Counter(flushes.wallSeconds * 1e6, Counter::kAvgIterations);
+    state.counters["flushes"] = Counter(static_cast<double>(flushes.calls), Counter::kAvgIterations);
     state.SetLabel(state.range(0) ? "scrambled" : "plain");
     std::filesystem::remove_all(folder);
 }

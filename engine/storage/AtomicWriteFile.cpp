@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace eng {
 
@@ -23,6 +24,28 @@ constexpr int kTempNameAttempts = 16;
 
 std::string Why(const std::string& what, const fs::path& where) {
     return what + " " + where.string() + ": " + std::strerror(errno);
+}
+
+thread_local FlushTimes* measuredFlushes = nullptr;
+
+double Seconds(clockid_t clock) {
+    timespec ts{};
+    ::clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+/// fsync, timed when the thread's flushes are measured.
+int Flush(int fd) {
+    FlushTimes* times = measuredFlushes;
+    if (!times)
+        return ::fsync(fd);
+    const double wall = Seconds(CLOCK_MONOTONIC);
+    const double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const int result = ::fsync(fd);
+    times->cpuSeconds += Seconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    times->wallSeconds += Seconds(CLOCK_MONOTONIC) - wall;
+    ++times->calls;
+    return result;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -39,12 +62,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 /// Makes the rename itself durable; a folder that cannot be synced (some file systems) is not an error.
-void SyncFolder(const fs::path& folder) {
+/// True when the folder was flushed.
+bool SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return false;
+    const bool synced = Flush(fd) == 0;
     ::close(fd);
+    return synced;
 }
 
 /// 16 hex digits nobody can guess ahead; the clock and a counter stand in when the kernel has no entropy.
@@ -60,8 +85,8 @@ std::string RandomSuffix() {
     return text;
 }
 
-bool WriteVia(const fs::path& path, const fs::path& temp, std::string_view bytes, std::string& error,
-              bool& nameTaken) {
+/// Writes `bytes` to a new file at `temp` and flushes it; on failure nothing is left at `temp`.
+bool WriteNew(const fs::path& temp, std::string_view bytes, std::string& error, bool& nameTaken) {
     // O_EXCL with O_CREAT already refuses a symbolic link at `temp`; O_NOFOLLOW says so outright.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -72,7 +97,7 @@ bool WriteVia(const fs::path& path, const fs::path& temp, std::string_view bytes
     bool ok = WriteAll(fd, bytes);
     if (!ok)
         error = Why("cannot write", temp);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && Flush(fd) != 0) {
         ok = false;
         error = Why("cannot flush", temp);
     }
@@ -80,15 +105,32 @@ bool WriteVia(const fs::path& path, const fs::path& temp, std::string_view bytes
         ok = false;
         error = Why("cannot close", temp);
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+/// Renames the flushed `temp` over `path` and flushes the folder; on failure `temp` is removed.
+bool RenameIntoPlace(const fs::path& path, const fs::path& temp, std::string& error) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot rename " + temp.string() + " to " + path.string() + ": " + std::strerror(errno);
-    }
-    if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
     SyncFolder(path.parent_path());
+    return true;
+}
+
+bool WriteVia(const fs::path& path, const fs::path& temp, std::string_view bytes, std::string& error,
+              bool& nameTaken) {
+    return WriteNew(temp, bytes, error, nameTaken) && RenameIntoPlace(path, temp, error);
+}
+
+bool IsFilePath(const fs::path& path, std::string& error) {
+    if (path.empty() || !path.has_filename()) {
+        error = "cannot write \"" + path.string() + "\": not a file path";
+        return false;
+    }
     return true;
 }
 
@@ -119,10 +161,8 @@ bool WriteThrough(const fs::path& path, const fs::path& temp, std::string_view b
 } // namespace atomic_write_detail
 
 bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string& error) {
-    if (path.empty() || !path.has_filename()) {
-        error = "cannot write \"" + path.string() + "\": not a file path";
+    if (!IsFilePath(path, error))
         return false;
-    }
     const fs::path folder = path.parent_path();
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         const fs::path temp = folder / (AtomicWriteTempPrefix(path) + RandomSuffix());
@@ -134,6 +174,107 @@ bool AtomicWriteFile(const fs::path& path, std::string_view bytes, std::string& 
             return false;
     }
     return false;
+}
+
+void MeasureFlushes(FlushTimes* times) {
+    measuredFlushes = times;
+}
+
+AtomicFileWriter::AtomicFileWriter(fs::path file) : path(std::move(file)) {}
+
+bool AtomicFileWriter::Write(std::string_view bytes, std::string& error) {
+    if (!IsFilePath(path, error))
+        return false;
+    // Everything below goes through the folder's descriptor: the folder flushed is the one the swap
+    // happened in, and each call looks up one name only.
+    const fs::path folder = path.parent_path();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = Why("cannot open the folder", folder);
+        return false;
+    }
+    const bool ok = WriteIn(dir, bytes, error);
+    ::close(dir);
+    return ok;
+}
+
+bool AtomicFileWriter::WriteIn(int dir, std::string_view bytes, std::string& error) {
+    const std::string name = path.filename().string();
+    const fs::path folder = path.parent_path();
+    std::string temp;
+    int fd = -1;
+    off_t oldSize = 0;
+    if (!spare.empty()) {
+        temp = std::move(spare);
+        spare.clear();
+        // No link is followed and nothing is created; O_NONBLOCK keeps a pipe planted under the name from
+        // stalling the game. Anything but the file this writer left there is left alone.
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+                        info.st_dev != spareDevice || info.st_ino != spareInode)) {
+            ::close(fd);
+            fd = -1;
+        }
+        oldSize = info.st_size;
+    }
+    for (int attempt = 0; fd < 0; ++attempt) {
+        if (attempt == kTempNameAttempts)
+            return false;
+        temp = AtomicWriteTempPrefix(path) + RandomSuffix();
+        oldSize = 0;
+        // O_EXCL with O_CREAT already refuses a symbolic link at `temp`; O_NOFOLLOW says so outright.
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = Why("cannot create", folder / temp);
+            if (errno != EEXIST)
+                return false;
+        }
+    }
+
+    bool ok = WriteAll(fd, bytes);
+    if (ok && static_cast<std::uintmax_t>(oldSize) > bytes.size())
+        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    if (!ok)
+        error = Why("cannot write", folder / temp);
+    if (ok && Flush(fd) != 0) {
+        ok = false;
+        error = Why("cannot flush", folder / temp);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = Why("cannot close", folder / temp);
+    }
+    if (!ok) {
+        ::unlinkat(dir, temp.c_str(), 0);
+        return false;
+    }
+
+    // Only a file is swapped out: anything else at the path (a folder) makes the rename below fail as
+    // AtomicWriteFile's does.
+    struct stat target {};
+    if (::fstatat(dir, name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode) &&
+        ::renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The new bytes are in place and the old file is under the temporary name. It is written over next
+        // time only once the swap is known to be on the disk, so that a power cut can never bring back, as
+        // the file, a spare half rewritten.
+        if (Flush(dir) == 0 && target.st_nlink == 1) {
+            spare = temp;
+            spareDevice = target.st_dev;
+            spareInode = target.st_ino;
+        } else {
+            ::unlinkat(dir, temp.c_str(), 0);
+        }
+        return true;
+    }
+    // Nothing at the path yet, or a file system that cannot swap.
+    if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+        error = "cannot rename " + (folder / temp).string() + " to " + path.string() + ": " + std::strerror(errno);
+        ::unlinkat(dir, temp.c_str(), 0);
+        return false;
+    }
+    Flush(dir);
+    return true;
 }
 
 bool RenameToFreeName(const fs::path& from, const std::string& base, fs::path& chosen, std::string& error) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +29,44 @@ void RemoveAtomicWriteLeftovers(const std::filesystem::path& path);
 /// that is already there. `chosen` is the name used. False, with `error` set, when no rename succeeded.
 bool RenameToFreeName(const std::filesystem::path& from, const std::string& base,
                       std::filesystem::path& chosen, std::string& error);
+
+/// Rewrites one file the way AtomicWriteFile does (the new bytes flushed under a temporary name, swapped into
+/// place atomically, the folder flushed), without creating and deleting a file per write: the file it
+/// replaces stays under the temporary name as the spare that the next write overwrites in place and swaps
+/// in (renameat2 RENAME_EXCHANGE). So a crash or power cut at any moment still leaves the old file or the
+/// new one, and the spare holds the content before the last write (it starts with AtomicWriteTempPrefix, so
+/// RemoveAtomicWriteLeftovers clears it). A spare is only written over when it is the very file this writer
+/// left (same device and inode, one link, a regular file, reached without following a link) and the folder
+/// flush after its swap succeeded; otherwise a fresh temporary file is made as AtomicWriteFile makes one.
+/// Where the file system cannot swap, or nothing is at the path yet, the temporary file is renamed as
+/// AtomicWriteFile does. Main thread only; one writer per file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path path);
+
+    /// Replaces the file with `bytes`. On failure the file is as it was and `error` says what and where.
+    bool Write(std::string_view bytes, std::string& error);
+    const std::filesystem::path& Path() const { return path; }
+
+private:
+    bool WriteIn(int folder, std::string_view bytes, std::string& error);
+
+    std::filesystem::path path;
+    std::string spare; // the spare's name in the folder; empty while there is none to reuse
+    dev_t spareDevice = 0;
+    ino_t spareInode = 0;
+};
+
+/// Time spent in the flushes (fsync) of AtomicWriteFile and AtomicFileWriter on the calling thread while
+/// it is measured: for benchmarks that report a save's own work apart from waiting for the disk.
+struct FlushTimes {
+    std::uint64_t calls = 0;
+    double wallSeconds = 0.0;
+    /// The thread's CPU time inside the flushes (the kernel's work for them).
+    double cpuSeconds = 0.0;
+};
+/// Adds the calling thread's flushes to `times` from now on; null stops it.
+void MeasureFlushes(FlushTimes* times);
 
 namespace atomic_write_detail {
 /// AtomicWriteFile with the temporary file's name given (for tests): fails when anything is at `temp`.

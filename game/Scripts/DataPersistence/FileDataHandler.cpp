@@ -4,8 +4,14 @@
 #include "engine/storage/AtomicWriteFile.h"
 #include "game/Scripts/DataPersistence/DateValue.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <system_error>
@@ -19,31 +25,86 @@ namespace {
 constexpr std::uintmax_t kMaxSaveFileBytes = 64u * 1024u * 1024u;
 
 bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        why = "cannot read the file size: " + ec.message();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot open the file for reading: ") + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        why = std::string("cannot read the file size: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > kMaxSaveFileBytes) {
         why = "the file is too large to be a save (" + std::to_string(size) + " bytes)";
+        ::close(fd);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot open the file for reading";
+    out.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::string("reading the file failed: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break; // shorter than its size said: what is there is the file
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    ::close(fd);
+    return true;
+}
+
+/// True when the file holds exactly `expected`. Each read asks for one byte more than is still expected, so
+/// a file of the right length ends with a short read (its end) and a longer one shows at once.
+bool FileHoldsExactly(const fs::path& path, std::string_view expected, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot open the file for reading: ") + std::strerror(errno);
         return false;
     }
-    out.assign(static_cast<std::size_t>(size), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) {
-        out.resize(static_cast<std::size_t>(in.gcount()));
+    std::string stored(expected.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < expected.size()) {
+        const ssize_t n = ::read(fd, stored.data() + got, stored.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    if (in.bad()) {
-        why = "reading the file failed";
+    ::close(fd);
+    if (got != expected.size() || std::string_view(stored.data(), got) != expected) {
+        why = "the file does not hold the bytes just written";
         return false;
     }
     return true;
+}
+
+// The text the writer makes of an everyday record: printable ASCII only (every string escaped, nothing to
+// decode) and no number in exponent form (the only form in which a float can lie outside what the reader
+// takes). Such a text is a JSON object whose every value fits its field, so once the file's bytes are
+// checked to be exactly these, parsing it again proves nothing more. Any other text is parsed as a load
+// would parse it.
+bool IsEverydayRecordText(std::string_view text) {
+    unsigned char outside = 0;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        outside |= static_cast<unsigned char>(c < 0x20 || c > 0x7E);
+    }
+    if (outside)
+        return false;
+    for (const std::string_view exponent : {"e+", "e-", "E+", "E-"})
+        if (text.find(exponent) != std::string_view::npos)
+            return false;
+    return !text.empty() && text.front() == '{' && text.back() == '}';
 }
 
 bool IsFile(const fs::path& path) {
@@ -130,18 +191,38 @@ fs::path FileDataHandler::DataFilePath(const std::string& profileId) const {
 std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
     // Records are ASCII, where code units are bytes; other text goes through UTF-16. The mask's
     // letters only touch the low 7 bits, so every unit keeps its UTF-8 length.
-    const bool ascii =
-        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
+    // Eight bytes at a time: the mask repeats every four, so each whole word takes the same eight.
+    char pattern[8];
+    for (std::size_t k = 0; k < 8; ++k)
+        pattern[k] = encryptionCodeWord[k % 4];
+    std::uint64_t mask = 0;
+    std::memcpy(&mask, pattern, 8);
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= data.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data.data() + i, 8);
+        high |= word;
+    }
+    for (; i < data.size(); ++i)
+        high |= static_cast<unsigned char>(data[i]);
+    if ((high & 0x8080808080808080ull) == 0) {
         std::string out(data);
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<char>(out[i] ^ encryptionCodeWord[i % 4]);
+        std::size_t j = 0;
+        for (; j + 8 <= out.size(); j += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, out.data() + j, 8);
+            word ^= mask;
+            std::memcpy(out.data() + j, &word, 8);
+        }
+        for (; j < out.size(); ++j)
+            out[j] = static_cast<char>(out[j] ^ encryptionCodeWord[j % 4]);
         return out;
     }
 
     std::vector<char16_t> units;
     units.reserve(data.size());
-    for (std::size_t i = 0; i < data.size();) {
+    for (i = 0; i < data.size();) {
         const auto c = static_cast<unsigned char>(data[i]);
         char32_t cp = 0xFFFD;
         std::size_t length = 1;
@@ -304,34 +385,26 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
     const fs::path fullPath = DataFilePath(profileId);
     const fs::path backupPath = WithSuffix(fullPath, backupExtension);
     try {
-        fs::create_directories(fullPath.parent_path());
-
-        std::string text = data.ToJson();
-        if (useEncryption)
-            text = EncryptDecrypt(text);
-
-        // Something that is not a file in the data file's place (made while the game ran) is moved
-        // aside once; otherwise no save of the run could be renamed into place.
-        MoveObstacleAside(fullPath, "Data file", "");
-        MoveObstacleAside(backupPath, "Backup", "");
+        const std::string json = data.ToJson();
+        const std::string text = useEncryption ? EncryptDecrypt(json) : json;
 
         std::string why;
-        if (!eng::AtomicWriteFile(fullPath, text, why))
+        if (!WriteSaveFile(fullPath, "Data file", text, why))
             throw std::runtime_error(why);
 
         // Verify what is on the disk now, without touching the backup: only a file that reads back as
-        // the record just written may replace the last good backup.
-        std::string stored;
-        bool verified = ReadWholeFile(fullPath, stored, why) && stored == text;
-        if (verified) {
-            std::string plain = useEncryption ? EncryptDecrypt(stored) : stored;
+        // the record just written may replace the last good backup. The file must hold exactly the bytes
+        // written, and they must read as a record. (An ASCII record unscrambles to exactly `json`.)
+        bool verified = FileHoldsExactly(fullPath, text, why);
+        if (verified && !IsEverydayRecordText(json)) {
+            const std::string plain = useEncryption ? EncryptDecrypt(text) : text;
             verified = GameData::FromJson(plain, why).has_value();
         }
         if (!verified)
             throw std::runtime_error("Save file could not be verified and backup could not be created.");
 
         // The backup is flushed like the data file: after a power cut it must still hold a good save.
-        if (!eng::AtomicWriteFile(backupPath, stored, why))
+        if (!WriteSaveFile(backupPath, "Backup", text, why))
             throw std::runtime_error("the backup could not be written: " + why);
         return true;
     } catch (const std::exception& e) {
@@ -339,6 +412,26 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
                         e.what());
         return false;
     }
+}
+
+bool FileDataHandler::WriteSaveFile(const fs::path& path, const char* what, std::string_view bytes,
+                                    std::string& why) {
+    eng::AtomicFileWriter& writer = WriterFor(path);
+    if (writer.Write(bytes, why))
+        return true;
+    // The first save of a profile has no folder yet, and something that is not a file in the file's place
+    // (made while the game ran) would fail every save of the run: make the folder or move the obstacle
+    // aside, once, and write again.
+    fs::create_directories(path.parent_path());
+    MoveObstacleAside(path, what, "");
+    return writer.Write(bytes, why);
+}
+
+eng::AtomicFileWriter& FileDataHandler::WriterFor(const fs::path& path) {
+    auto it = writers.find(path.string());
+    if (it == writers.end())
+        it = writers.emplace(path.string(), eng::AtomicFileWriter(path)).first;
+    return it->second;
 }
 
 void FileDataHandler::Delete(const std::string& profileId) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/storage/AtomicWriteFile.h"
 #include "game/Scripts/DataPersistence/GameData.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +14,11 @@
 /// Reads and writes the save files: one folder per profile under the data folder, holding the data
 /// file and its ".bak" backup.
 ///
-/// A save is written with eng::AtomicWriteFile (a temporary file, flushed and renamed over the data file,
-/// the folder flushed), so a crash at any moment leaves either the old or the new file, never a torn one.
-/// It is then read back; only a file that reads back is copied to the backup (written the same way), so
+/// A save is written with eng::AtomicFileWriter (the bytes flushed under a temporary name and swapped in
+/// atomically, the folder flushed), so a crash at any moment leaves either the old or the new file, never a
+/// torn one; the file each save replaces stays beside it under its temporary name, to be written over by the
+/// next save. The file is then read back: it must hold exactly the bytes written, and they must read as a
+/// record. Only a file that reads back is copied to the backup (written the same way), so
 /// the backup always holds a good save. A data file that is missing or damaged is restored from the
 /// backup when the backup reads back. Nothing that failed to read is ever written over: a damaged data
 /// file, a damaged backup, or a folder in the data file's place is first kept aside as "<file>.damaged",
@@ -63,10 +67,17 @@ private:
     std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why,
                                        std::string* bytes = nullptr) const;
     bool CheckProfileId(const std::string& profileId, const char* operation) const;
+    /// Writes one save file or backup; makes a missing profile folder or moves an obstacle aside first
+    /// when the write fails.
+    bool WriteSaveFile(const std::filesystem::path& path, const char* what, std::string_view bytes,
+                       std::string& why);
+    /// The writer of one save file or backup, kept so that its spare is reused from save to save.
+    eng::AtomicFileWriter& WriterFor(const std::filesystem::path& path);
 
     std::string dataDirPath;
     std::string dataFileName;
     bool useEncryption;
     std::string encryptionCodeWord;
     const std::string backupExtension = ".bak";
+    std::map<std::string, eng::AtomicFileWriter> writers;
 };

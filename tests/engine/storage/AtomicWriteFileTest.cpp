@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -108,32 +110,164 @@ TEST(AtomicWriteFile, RenameToFreeNameKeepsWhatIsThere) {
 }
 
 // A process killed at a random moment while it rewrites the file leaves the old content or the new one,
-// never a mix and never a short file.
+// never a mix and never a short file: with AtomicWriteFile, and with AtomicFileWriter, also while it
+// writes over its spare.
 TEST(AtomicWriteFile, AKilledWriterLeavesTheOldOrTheNewContent) {
-    StorageFolder folder;
-    const auto file = folder / "prefs.json";
-    const std::string contentA(4 << 20, 'a');
-    const std::string contentB(4 << 20, 'b');
-    std::string error;
-    ASSERT_TRUE(AtomicWriteFile(file, contentA, error)) << error;
+    for (const bool reusing : {false, true}) {
+        StorageFolder folder;
+        const auto file = folder / "prefs.json";
+        const std::string contentA(4 << 20, 'a');
+        const std::string contentB(3 << 20, 'b');
+        std::string error;
+        ASSERT_TRUE(AtomicWriteFile(file, contentA, error)) << error;
 
-    for (int round = 0; round < 6; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::string childError;
-            for (int i = 0;; ++i)
-                AtomicWriteFile(file, (i % 2) ? contentA : contentB, childError);
+        for (int round = 0; round < 6; ++round) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                AtomicFileWriter writer(file);
+                std::string childError;
+                for (int i = 0;; ++i) {
+                    const std::string& content = (i % 2) ? contentA : contentB;
+                    if (reusing)
+                        writer.Write(content, childError);
+                    else
+                        AtomicWriteFile(file, content, childError);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+
+            const std::string now = ReadAll(file);
+            EXPECT_TRUE(now == contentA || now == contentB)
+                << (reusing ? "writer" : "AtomicWriteFile") << ", round " << round << ": " << now.size()
+                << " bytes";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-
-        const std::string now = ReadAll(file);
-        EXPECT_TRUE(now == contentA || now == contentB)
-            << "round " << round << ": " << now.size() << " bytes";
     }
+}
+
+// The names in the folder besides `keep`.
+std::vector<std::string> Others(const StorageFolder& folder, const std::string& keep) {
+    std::vector<std::string> others;
+    for (const std::string& name : folder.Files())
+        if (name != keep)
+            others.push_back(name);
+    return others;
+}
+
+ino_t InodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Rewriting a file again and again: every content reads back, whether longer, shorter, empty or the same,
+// and after the first swap no file is made or removed: the file and its one spare (the content before)
+// trade places.
+TEST(AtomicFileWriter, RewritesInPlaceOfTwoFilesAndKeepsThePreviousContentAsTheSpare) {
+    StorageFolder folder;
+    const auto file = folder / "save.json";
+    AtomicFileWriter writer(file);
+    std::string error;
+    ASSERT_TRUE(writer.Write("first", error)) << error;
+    EXPECT_EQ(Others(folder, "save.json"), std::vector<std::string>{}); // nothing to keep yet
+    const std::string contents[] = {"second, longer than the first", "third", "", "fifth", "fifth",
+                                    std::string("sixth\0NUL", 9)};
+    std::set<ino_t> inodes;
+    std::string previous = "first";
+    for (const std::string& content : contents) {
+        ASSERT_TRUE(writer.Write(content, error)) << error;
+        EXPECT_EQ(ReadAll(file), content);
+        const auto others = Others(folder, "save.json");
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(others[0].rfind(AtomicWriteTempPrefix(file), 0), 0u) << others[0];
+        EXPECT_EQ(ReadAll(folder / others[0]), previous);
+        inodes.insert(InodeOf(file));
+        inodes.insert(InodeOf(folder / others[0]));
+        previous = content;
+    }
+    EXPECT_EQ(inodes.size(), 2u);
+
+    // Clearing the leftovers takes the spare too; the next write makes a new one.
+    RemoveAtomicWriteLeftovers(file);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"save.json"});
+    ASSERT_TRUE(writer.Write("after the clean-up", error)) << error;
+    EXPECT_EQ(ReadAll(file), "after the clean-up");
+}
+
+// Whatever replaces the spare between two writes (a link to another file, a second name of another file,
+// a pipe, a folder) is neither written through nor blocks the write: a new temporary file is made.
+TEST(AtomicFileWriter, SomethingPlantedInPlaceOfTheSpareIsLeftAlone) {
+    enum Plant { Symlink, HardLink, Pipe, Folder };
+    for (const Plant plant : {Symlink, HardLink, Pipe, Folder}) {
+        StorageFolder folder;
+        const auto file = folder / "save.json";
+        const auto victim = folder / "victim.txt";
+        WriteAll(victim, "keep me");
+        AtomicFileWriter writer(file);
+        std::string error;
+        ASSERT_TRUE(writer.Write("one", error)) << error;
+        ASSERT_TRUE(writer.Write("two", error)) << error;
+        std::vector<std::string> spares;
+        for (const std::string& name : Others(folder, "save.json"))
+            if (name != "victim.txt")
+                spares.push_back(name);
+        ASSERT_EQ(spares.size(), 1u);
+        const auto spare = folder / spares[0];
+        std::filesystem::remove(spare);
+        switch (plant) {
+        case Symlink: std::filesystem::create_symlink(victim, spare); break;
+        case HardLink: std::filesystem::create_hard_link(victim, spare); break;
+        case Pipe: ASSERT_EQ(::mkfifo(spare.c_str(), 0644), 0); break;
+        case Folder: std::filesystem::create_directories(spare); break;
+        }
+        ASSERT_TRUE(writer.Write("three", error)) << "plant " << plant << ": " << error;
+        EXPECT_EQ(ReadAll(file), "three") << "plant " << plant;
+        EXPECT_EQ(ReadAll(victim), "keep me") << "plant " << plant;
+        EXPECT_EQ(std::filesystem::symlink_status(spare).type(),
+                  plant == Symlink    ? std::filesystem::file_type::symlink
+                  : plant == HardLink ? std::filesystem::file_type::regular
+                  : plant == Pipe     ? std::filesystem::file_type::fifo
+                                      : std::filesystem::file_type::directory)
+            << "plant " << plant;
+    }
+}
+
+// A folder in the file's place is not swapped out of the way: the write fails as AtomicWriteFile's does
+// and leaves the folder and no temporary file.
+TEST(AtomicFileWriter, AFolderAtThePathFailsTheWriteAndStaysAsItWas) {
+    StorageFolder folder;
+    const auto blocked = folder / "blocked";
+    std::filesystem::create_directories(blocked);
+    WriteAll(blocked / "inside.txt", "untouched");
+    AtomicFileWriter writer(blocked);
+    std::string error;
+    EXPECT_FALSE(writer.Write("new", error));
+    EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(blocked / "inside.txt"), "untouched");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"blocked"});
+
+    AtomicFileWriter nowhere(folder / "no-such-folder" / "save.json");
+    EXPECT_FALSE(nowhere.Write("new", error));
+    EXPECT_FALSE(error.empty());
+}
+
+// The flushes of both writers are counted and timed while they are measured, and only then.
+TEST(AtomicWriteFile, FlushesAreMeasuredOnRequest) {
+    StorageFolder folder;
+    std::string error;
+    FlushTimes times;
+    MeasureFlushes(&times);
+    ASSERT_TRUE(AtomicWriteFile(folder / "a.json", "a", error)) << error;
+    AtomicFileWriter writer(folder / "b.json");
+    ASSERT_TRUE(writer.Write("b", error)) << error;
+    ASSERT_TRUE(writer.Write("bb", error)) << error;
+    MeasureFlushes(nullptr);
+    ASSERT_TRUE(AtomicWriteFile(folder / "a.json", "aa", error)) << error;
+    EXPECT_EQ(times.calls, 6u); // each write: its file, then its folder
+    EXPECT_GT(times.wallSeconds, 0.0);
+    EXPECT_GE(times.cpuSeconds, 0.0);
 }
 
 } // namespace

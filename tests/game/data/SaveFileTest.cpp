@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -401,4 +402,46 @@ TEST_F(SaveFileTest, DeleteRemovesOnlyTheProfileFolder) {
     EXPECT_TRUE(log.Contains(eng::LogLevel::Warning,
                              "Tried to delete profile data, but data was not found at path: "));
     EXPECT_TRUE(fs::exists(folder.Path()));
+}
+
+// A save is kept (and copied to the backup) only when what it wrote reads back. Records with something
+// unusual in them are read back as a load reads them: text that is not UTF-8 or a float beyond what the
+// reader takes fails the save and leaves the last good save and backup; anything readable, even non-ASCII
+// or written in exponent form, is saved and loads as it was saved, scrambled or not.
+TEST_F(SaveFileTest, ASaveIsKeptOnlyWhenWhatItWroteReadsBack) {
+    struct Case {
+        const char* name;
+        void (*change)(GameData&);
+        bool readsBack;
+    };
+    const Case cases[] = {
+        {"everyday", [](GameData&) {}, true},
+        {"non-ASCII id", [](GameData& d) { d.curBall = "B\xC3\xB3ng \xF0\x9F\x8E\x88"; }, true},
+        {"escaped id", [](GameData& d) { d.passedLevel.push_back("LVL\"\\\n\x01"); }, true},
+        {"tiny float", [](GameData& d) { d.curGiftProcess = 1e-7f; }, true},
+        {"large double", [](GameData& d) { d.lastSaveTime = 1e300; }, true},
+        {"not UTF-8", [](GameData& d) { d.curBall = "BALL\xFF"; }, false},
+        {"float too large to read", [](GameData& d) { d.soundVolume = std::numeric_limits<float>::max(); }, false},
+    };
+    for (const bool scrambled : {false, true}) {
+        for (const Case& c : cases) {
+            if (scrambled && !c.readsBack)
+                continue; // unscrambling turns stray bytes into U+FFFD: such a save reads, changed
+            TempFolder own;
+            FileDataHandler saves(own.String(), "data.game", scrambled);
+            ASSERT_TRUE(saves.Save(WithCoins(1), "p"));
+            GameData record = WithCoins(2);
+            c.change(record);
+            eng::LogCapture log;
+            EXPECT_EQ(saves.Save(record, "p"), c.readsBack) << c.name;
+            const fs::path file = own.Path() / "p" / "data.game";
+            if (c.readsBack) {
+                EXPECT_EQ(saves.Load("p"), record) << c.name << (scrambled ? ", scrambled" : "");
+                EXPECT_EQ(ReadFile(file.string() + ".bak"), ReadFile(file)) << c.name;
+            } else {
+                EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "could not be verified")) << c.name;
+                EXPECT_EQ(ReadFile(file.string() + ".bak"), WithCoins(1).ToJson()) << c.name;
+            }
+        }
+    }
 }
