@@ -258,6 +258,25 @@ private:
 
 } // namespace
 
+/// Keys of many transforms in a row while no transform changes (a sync or write-back loop): siblings share
+/// their parent's stamp, so it is looked up once for each run of them.
+class PhysicsWorld::KeyTaker {
+public:
+    PoseKey operator()(const Transform* t) {
+        const Transform* p = ParentOf(t);
+        if (p != lastParent) {
+            lastParent = p;
+            lastStamp = p ? p->worldStamp() : 0u;
+        }
+        return {p, lastStamp, static_cast<unsigned>(t->version), true};
+    }
+
+private:
+    // Starts as the key of a root: no parent, stamp 0.
+    const Transform* lastParent = nullptr;
+    std::uint64_t lastStamp = 0;
+};
+
 // ---------------------------------------------------------------------------------------------------------
 // Box2D callbacks: they only record. Nothing of the game runs while the world is locked.
 // ---------------------------------------------------------------------------------------------------------
@@ -747,7 +766,7 @@ void PhysicsWorld::RefilterAll() {
 // Keeping transforms and bodies in step
 // ---------------------------------------------------------------------------------------------------------
 
-void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
+void PhysicsWorld::SyncBody(Rigidbody2D* rb, KeyTaker& keys) {
     if (rb->bodyType != rb->appliedType || rb->mass != rb->appliedMass ||
         rb->gravityScale != rb->appliedGravityScale || rb->freezeRotation != rb->appliedFreezeRotation ||
         rb->simulated != rb->appliedSimulated || rb->linearDrag != rb->appliedLinearDrag ||
@@ -755,7 +774,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D* rb) {
         ApplyBodyFields(rb);
     if (!rb->body->IsEnabled())
         return;
-    PoseKey key = KeyOf(TransformOf(rb));
+    PoseKey key = keys(TransformOf(rb));
     if (!(key == rb->syncedKey)) {
         TeleportBody(rb, key);
         CheckBodyScale(rb);
@@ -817,8 +836,10 @@ void PhysicsWorld::SyncAll(bool recordPoses) {
     // Bodies first: a body's new scale rebuilds its colliders before they are looked at. A collider's sync
     // never moves a body (new fixtures or mass leave its origin and angle), so the pose before the step
     // can be taken with the body's own sync.
+    // Nothing in a body's sync moves a transform, so the keys can share their parents' stamps.
+    KeyTaker keys;
     for (size_t i = 0; i < bodies.size(); ++i) {
-        SyncBody(bodies[i]);
+        SyncBody(bodies[i], keys);
         if (recordPoses)
             RecordPreStepPose(bodies[i]);
     }
@@ -915,13 +936,15 @@ void PhysicsWorld::WriteBack() {
         SetWorldPose(TransformOf(rb), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
                      angle != rb->preStepAngle);
     }
+    // No transform moves from here on.
+    KeyTaker keys;
     for (auto& [rank, rb] : scratchMoved)
-        rb->syncedKey = KeyOf(TransformOf(rb));
+        rb->syncedKey = keys(TransformOf(rb));
     // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage).
     for (Rigidbody2D* rb : bodies) {
         if (rb->movedStep == stepCount || !rb->body->IsEnabled())
             continue;
-        PoseKey key = KeyOf(TransformOf(rb));
+        PoseKey key = keys(TransformOf(rb));
         if (!(key == rb->syncedKey))
             TeleportBody(rb, key);
     }

@@ -104,11 +104,12 @@ private:
     };
     class ContactListener;
     class KinematicQuery;
+    class KeyTaker;
 
     void BuildFixtures(Collider2D* c);
     void DestroyFixtures(Collider2D* c);
     Rigidbody2D* FindOwnerBody(const Collider2D* c) const;
-    void SyncBody(Rigidbody2D* rb);
+    void SyncBody(Rigidbody2D* rb, KeyTaker& keys);
     void SyncCollider(Collider2D* c);
     /// Carries the body to its transform's pose; true when the transform had changed since the last sync.
     bool TeleportBody(Rigidbody2D* rb);
