@@ -84,13 +84,36 @@ Vec2 WorldPose(const Transform* t, float& degrees) {
     return v;
 }
 
-/// Sets a transform's world position and rotation (degrees) through its local pose.
-void SetWorldPose(Transform* t, Vec2 position, float degrees, bool rotate) {
-    const Transform* parent = t->parent();
-    t->SetLocalPosition(parent ? parent->worldMatrix().Inverse(kMinDeterminant).Apply(position) : position);
-    if (rotate)
-        t->SetLocalRotation(parent ? degrees - parent->rotation() : degrees);
-}
+/// Sets world poses through local ones. Siblings written one after the other share their parent's inverse
+/// map and rotation, as long as nothing above them is written in between (the write-back writes parents
+/// before children, one depth at a time, so a parent never changes within a depth).
+class WorldPoseWriter {
+public:
+    void Set(Transform* t, Vec2 position, float degrees, bool rotate, std::uint64_t depth) {
+        const Transform* parent = ParentOf(t);
+        if (!parent) {
+            t->SetLocalPosition(position);
+            if (rotate)
+                t->SetLocalRotation(degrees);
+            return;
+        }
+        if (parent != lastParent || depth != lastDepth) {
+            lastParent = parent;
+            lastDepth = depth;
+            inverse = parent->worldMatrix().Inverse(kMinDeterminant);
+            parentDegrees = parent->rotation();
+        }
+        t->SetLocalPosition(inverse.Apply(position));
+        if (rotate)
+            t->SetLocalRotation(degrees - parentDegrees);
+    }
+
+private:
+    const Transform* lastParent = nullptr;
+    std::uint64_t lastDepth = 0;
+    Affine2 inverse;
+    float parentDegrees = 0.0f;
+};
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
@@ -931,10 +954,11 @@ void PhysicsWorld::WriteBack() {
     // Parents first, so each child's local pose is taken against its parent's new pose.
     std::sort(scratchMoved.begin(), scratchMoved.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
+    WorldPoseWriter writer;
     for (auto& [rank, rb] : scratchMoved) {
         float angle = rb->body->GetAngle();
-        SetWorldPose(TransformOf(rb), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
-                     angle != rb->preStepAngle);
+        writer.Set(TransformOf(rb), FromB2(rb->body->GetPosition()), angle * Mathf::Rad2Deg,
+                   angle != rb->preStepAngle, rank >> 32);
     }
     // No transform moves from here on.
     KeyTaker keys;
