@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 
 namespace eng {
 
@@ -87,7 +89,8 @@ std::shared_ptr<AudioClip> AudioClip::FromDescription(const std::string& jsonTex
     return FromSamples(std::move(stereo));
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromDescriptionDeferred(const std::string& jsonText, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromDescriptionDeferred(const std::string& jsonText,
+                                                              std::string& error) {
     Json description;
     if (!ParseDescription(jsonText, description, error))
         return nullptr;
@@ -100,11 +103,39 @@ std::shared_ptr<AudioClip> AudioClip::FromDescriptionDeferred(const std::string&
     return clip;
 }
 
+void AudioClip::RenderInBackground() const {
+    if (!pending || rendering.valid())
+        return;
+    try {
+        rendering = std::async(std::launch::async, [text = pending] {
+            std::string error;
+            std::shared_ptr<AudioClip> made = FromDescription(*text, error);
+            if (!made)
+                Log::Error("AudioClip: a sound checked at load could not be rendered: " + error);
+            return made;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: EnsureSamples renders it on the spot.
+    }
+}
+
+bool AudioClip::samplesReady() const {
+    return !pending ||
+           (rendering.valid() && rendering.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
 bool AudioClip::EnsureSamples() const {
     if (!pending)
         return true;
     const std::shared_ptr<const std::string> text = std::move(pending);
     pending.reset();
+    if (rendering.valid()) {
+        std::shared_ptr<AudioClip> made = rendering.get();
+        if (!made)
+            return false; // said why on the worker
+        samples = std::move(made->samples);
+        return true;
+    }
     std::string error;
     std::shared_ptr<AudioClip> made = FromDescription(*text, error);
     if (!made) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,10 +42,17 @@ public:
     /// Renders a description left for later (the catalogue's clips are); true when the samples are there
     /// (or the clip has none to make). Runs once; later calls return at once.
     bool EnsureSamples() const;
-    /// True while the clip still has to be rendered.
+    /// True while the clip still has to be rendered (in the background or not).
     bool samplesPending() const { return static_cast<bool>(pending); }
+    /// Starts rendering a description left for later on a worker thread (once; nothing when there is none
+    /// or no thread is to be had). EnsureSamples() then takes that render in, waiting for it if need be.
+    /// Main thread, as every other call on the clip.
+    void RenderInBackground() const;
+    /// True when EnsureSamples() would not wait: nothing left to render, or the background render done.
+    bool samplesReady() const;
     /// A clip of a checked description whose samples are rendered on first use (`length` is exact now).
-    static std::shared_ptr<AudioClip> FromDescriptionDeferred(const std::string& jsonText, std::string& error);
+    static std::shared_ptr<AudioClip> FromDescriptionDeferred(const std::string& jsonText,
+                                                              std::string& error);
 
     /// The catalogue loader of kind "sound": the entry's "file" is a .json description, a .wav or an .ogg.
     static AssetPtr Load(const AssetSource& source, std::string& error);
@@ -62,6 +70,8 @@ public:
 private:
     /// The description still to render (null once rendered).
     mutable std::shared_ptr<const std::string> pending;
+    /// Its render on a worker thread, once started.
+    mutable std::future<std::shared_ptr<AudioClip>> rendering;
 };
 
 } // namespace eng

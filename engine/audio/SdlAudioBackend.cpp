@@ -136,6 +136,30 @@ int SdlAudioBackend::ChannelOf(int voice) const {
 }
 
 bool SdlAudioBackend::Play(int voice, const AudioClip& clip, float volume, bool loop, bool music) {
+    if (clip.samplesPending()) {
+        // A described clip is rendered on its first play, on a worker thread, so the frame that asks for
+        // it (the first music at start-up) does not wait; the voice starts in the audio step after.
+        clip.RenderInBackground();
+        waiting[voice] = {&clip, volume, loop, music};
+        return true;
+    }
+    return StartNow(voice, clip, volume, loop, music);
+}
+
+void SdlAudioBackend::Update(double /*realSeconds*/) {
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (!it->second.clip->samplesReady()) {
+            ++it;
+            continue;
+        }
+        const auto [voice, w] = *it;
+        it = waiting.erase(it);
+        // A voice that cannot start now (no free channel) has no channel, so it reads as finished.
+        StartNow(voice, *w.clip, w.volume, w.loop, w.music);
+    }
+}
+
+bool SdlAudioBackend::StartNow(int voice, const AudioClip& clip, float volume, bool loop, bool music) {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk)
         return false;
@@ -154,17 +178,22 @@ bool SdlAudioBackend::Play(int voice, const AudioClip& clip, float volume, bool 
         Log::Warning("Audio: cannot play '" + clip.address + "' (" + Mix_GetError() + ")");
         return false;
     }
+    if (paused)
+        Mix_Pause(channel);
     owner[static_cast<std::size_t>(channel)] = voice;
     channelOfVoice[voice] = channel;
     return true;
 }
 
 void SdlAudioBackend::SetVolume(int voice, float volume) {
+    if (auto it = waiting.find(voice); it != waiting.end())
+        it->second.volume = volume;
     if (int channel = ChannelOf(voice); channel >= 0)
         Mix_Volume(channel, MixerVolume(volume));
 }
 
 void SdlAudioBackend::Stop(int voice) {
+    waiting.erase(voice);
     if (int channel = ChannelOf(voice); channel >= 0) {
         Mix_HaltChannel(channel);
         owner[static_cast<std::size_t>(channel)] = 0;
@@ -173,6 +202,8 @@ void SdlAudioBackend::Stop(int voice) {
 }
 
 bool SdlAudioBackend::Finished(int voice) {
+    if (waiting.count(voice))
+        return false;
     int channel = ChannelOf(voice);
     if (channel >= 0 && Mix_Playing(channel))
         return false;
@@ -182,7 +213,8 @@ bool SdlAudioBackend::Finished(int voice) {
     return true;
 }
 
-void SdlAudioBackend::SetPaused(bool paused) {
+void SdlAudioBackend::SetPaused(bool value) {
+    paused = value;
     if (paused)
         Mix_Pause(-1);
     else

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,8 @@ public:
     void Stop(int voice) override;
     bool Finished(int voice) override;
     void SetPaused(bool paused) override;
+    /// Starts the voices whose clips have been rendered meanwhile.
+    void Update(double realSeconds) override;
 
     static constexpr int kMusicChannels = 2;
     static constexpr int kEffectChannels = 32;
@@ -48,6 +51,19 @@ private:
     Mix_Chunk* ChunkFor(const AudioClip& clip);
     /// The voice's channel while the voice still owns it, else -1.
     int ChannelOf(int voice) const;
+    /// Plays a clip whose samples are there.
+    bool StartNow(int voice, const AudioClip& clip, float volume, bool loop, bool music);
+
+    /// A voice whose described clip is being rendered on a worker thread: it starts when the clip is done.
+    struct Waiting {
+        const AudioClip* clip = nullptr;
+        float volume = 1.0f;
+        bool loop = false;
+        bool music = false;
+    };
+    /// Oldest first (voice ids grow).
+    std::map<int, Waiting> waiting;
+    bool paused = false;
 
     int frequency = 0;
     unsigned short format = 0;

@@ -195,4 +195,41 @@ TEST(AudioDevice, AWindowOpensTheDeviceWithoutWaitingForIt) {
     AudioSystem::Shutdown();
 }
 
+// A described clip's first play on the device does not render it in the frame that asks: the voice waits
+// for the worker's render, then plays to its end; a voice stopped while it waits never starts.
+TEST(AudioDevice, ADescribedClipIsRenderedOffTheFrameThatPlaysIt) {
+    Time::Reset();
+    Engine engine;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        AudioOptions options;
+        options.backend = AudioOptions::Backend::Device;
+        ASSERT_TRUE(InitAudio(engine, options));
+    }
+    const std::string description = R"({"duration": 0.1, "layers": [{"frequency": 440}]})";
+    std::string error;
+    auto beep = AudioClip::FromDescriptionDeferred(description, error);
+    auto other = AudioClip::FromDescriptionDeferred(description, error);
+    ASSERT_TRUE(beep && other) << error;
+    AudioSystem::RegisterClip("Beep", beep);
+    AudioSystem::RegisterClip("Other", other);
+    const int voice = AudioSystem::PlaySound("Beep");
+    const int dropped = AudioSystem::PlaySound("Other");
+    ASSERT_NE(voice, 0);
+    EXPECT_TRUE(beep->samples.empty()); // not rendered on the spot
+    EXPECT_TRUE(AudioSystem::IsPlaying(voice));
+    AudioSystem::StopSound(dropped);
+    EXPECT_FALSE(AudioSystem::IsPlaying(dropped));
+
+    for (int i = 0; i < 3000 && AudioSystem::IsPlaying(voice); ++i) {
+        engine.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(AudioSystem::IsPlaying(voice)); // it played to its end
+    auto eager = AudioClip::FromDescription(description, error);
+    ASSERT_TRUE(eager);
+    EXPECT_EQ(beep->samples, eager->samples);
+    AudioSystem::Shutdown();
+}
+
 } // namespace
