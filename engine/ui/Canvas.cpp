@@ -71,10 +71,15 @@ Canvas* Canvas::rootCanvas() const {
 
 std::vector<Canvas*> Canvas::AllCanvases() {
     std::vector<Canvas*> out;
+    AllCanvases(out);
+    return out;
+}
+
+void Canvas::AllCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     for (auto& h : Registry())
         if (Canvas* c = h.Get())
             out.push_back(c);
-    return out;
 }
 
 namespace {

@@ -48,6 +48,8 @@ public:
 
     /// Every live canvas (enabled or not), in creation order.
     static std::vector<Canvas*> AllCanvases();
+    /// The same into `out` (cleared first), for per-frame callers that keep the vector.
+    static void AllCanvases(std::vector<Canvas*>& out);
 
 private:
     long long order = 0;

@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <typeinfo>
 
@@ -55,46 +56,49 @@ constexpr unsigned kKnownTypes = kLabel | kLineGroup | kGrid | kPager | kFitter 
 /// Everything the change check records a component for.
 constexpr unsigned kKeyed = kCanvas | kGroup | kGraphic | kLayoutRoles | kLayoutElement | kScaler;
 
-unsigned KindsOf(const Component* c) {
-    if (!(c->cachedKinds & kKnown)) {
-        unsigned k = kKnown;
-        if (dynamic_cast<const Canvas*>(c))
-            k |= kCanvas;
-        if (dynamic_cast<const CanvasGroup*>(c))
-            k |= kGroup;
-        if (dynamic_cast<const Graphic*>(c))
-            k |= kGraphic;
-        if (dynamic_cast<const IClipper*>(c))
-            k |= kClipper;
-        if (dynamic_cast<const ILayoutSelfController*>(c))
-            k |= kSelfController;
-        if (dynamic_cast<const ILayoutGroupController*>(c))
-            k |= kGroupController;
-        if (dynamic_cast<const ILayoutElementSource*>(c))
-            k |= kSource;
-        if (dynamic_cast<const LayoutElement*>(c))
-            k |= kLayoutElement;
-        if (dynamic_cast<const CanvasScaler*>(c))
-            k |= kScaler;
-        const std::type_info& type = typeid(*c);
-        if (type == typeid(Label))
-            k |= kLabel;
-        else if (type == typeid(HorizontalLayoutGroup) || type == typeid(VerticalLayoutGroup) ||
-                 type == typeid(HorizontalOrVerticalLayoutGroup))
-            k |= kLineGroup;
-        else if (type == typeid(GridLayoutGroup))
-            k |= kGrid;
-        else if (type == typeid(PageScroller))
-            k |= kPager;
-        else if (type == typeid(ContentSizeFitter))
-            k |= kFitter;
-        else if (type == typeid(RectMask))
-            k |= kMask;
-        if ((k & kLayoutRoles) && !(k & kKnownTypes))
-            k |= kOpaque;
-        c->cachedKinds = k;
-    }
-    return c->cachedKinds;
+unsigned ComputeKinds(const Component* c) {
+    unsigned k = kKnown;
+    if (dynamic_cast<const Canvas*>(c))
+        k |= kCanvas;
+    if (dynamic_cast<const CanvasGroup*>(c))
+        k |= kGroup;
+    if (dynamic_cast<const Graphic*>(c))
+        k |= kGraphic;
+    if (dynamic_cast<const IClipper*>(c))
+        k |= kClipper;
+    if (dynamic_cast<const ILayoutSelfController*>(c))
+        k |= kSelfController;
+    if (dynamic_cast<const ILayoutGroupController*>(c))
+        k |= kGroupController;
+    if (dynamic_cast<const ILayoutElementSource*>(c))
+        k |= kSource;
+    if (dynamic_cast<const LayoutElement*>(c))
+        k |= kLayoutElement;
+    if (dynamic_cast<const CanvasScaler*>(c))
+        k |= kScaler;
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(Label))
+        k |= kLabel;
+    else if (type == typeid(HorizontalLayoutGroup) || type == typeid(VerticalLayoutGroup) ||
+             type == typeid(HorizontalOrVerticalLayoutGroup))
+        k |= kLineGroup;
+    else if (type == typeid(GridLayoutGroup))
+        k |= kGrid;
+    else if (type == typeid(PageScroller))
+        k |= kPager;
+    else if (type == typeid(ContentSizeFitter))
+        k |= kFitter;
+    else if (type == typeid(RectMask))
+        k |= kMask;
+    if ((k & kLayoutRoles) && !(k & kKnownTypes))
+        k |= kOpaque;
+    c->cachedKinds = k;
+    return k;
+}
+
+inline unsigned KindsOf(const Component* c) {
+    unsigned k = c->cachedKinds;
+    return (k & kKnown) ? k : ComputeKinds(c);
 }
 
 bool Is(const Component* c, Kind kind) {
@@ -263,133 +267,49 @@ UINode ForChildren(const GameObject* go, const UINode& node) {
     return down;
 }
 
-struct Resolver {
-    UIFrame& frame;
-    /// Set when a layout component changed a rectangle that the pass may already have read (a fitter's
-    /// size, a line group's placement): laying the tree out again may then give another result.
-    bool unsettled = false;
-
-    void Visit(GameObject* go, const UINode& parent, std::size_t batch, bool isRoot) {
-        UINode node;
-        if (isRoot) {
-            node = parent;
-        } else {
-            bool disabledCanvas = false;
-            Canvas* nested = EnabledCanvasOn(go, &disabledCanvas);
-            if (nested && nested->overrideSorting) {
-                UIBatch b;
-                b.canvas = nested;
-                b.sortingOrder = nested->EffectiveSortingOrder();
-                b.order = nested->enableOrder();
-                frame.batches.push_back(std::move(b));
-                batch = frame.batches.size() - 1;
-            }
-            // A disabled canvas hides everything below it.
-            if (disabledCanvas)
-                return;
-            if (RectTransform* rt = go->rectTransform())
-                for (auto& c : go->components())
-                    if (Is(c.get(), kSelfController) && c->enabled())
-                        if (auto* fitter = SelfControllerOf(c.get(), KindsOf(c.get()))) {
-                            std::uint64_t before = ChangeCount::AnyChange();
-                            fitter->FitSize(*rt);
-                            if (ChangeCount::AnyChange() != before)
-                                unsettled = true;
-                        }
-            node = ChildNode(go, parent);
-            if (batch < frame.batches.size())
-                node.canvas = frame.batches[batch].canvas;
-        }
-        ApplyGroups(go, node);
-        for (auto& c : go->components()) {
-            if (!Is(c.get(), kGraphic) || !c->enabled())
-                continue;
-            auto* g = static_cast<Graphic*>(c.get());
-            frame.batches[batch].graphics.push_back({g, Handle<Graphic>(g), node});
-        }
-        if (RectTransform* rt = go->rectTransform())
-            for (auto& c : go->components())
-                if (Is(c.get(), kGroupController) && c->enabled())
-                    if (auto* group = GroupControllerOf(c.get(), KindsOf(c.get()))) {
-                        std::uint64_t before = ChangeCount::AnyChange();
-                        group->ArrangeChildren(*rt, node.localRect);
-                        // Grids and pagers place their children from their own fields alone, before the
-                        // children are visited, so what they change was read by no one yet.
-                        if (!Is(c.get(), static_cast<Kind>(kGrid | kPager)) &&
-                            ChangeCount::AnyChange() != before)
-                            unsettled = true;
-                    }
-        UINode down = ForChildren(go, node);
-        // Children may be added or removed by nothing here, but keep handles in case a layout call did.
-        std::vector<Handle<GameObject>> kids;
-        kids.reserve(go->children().size());
-        for (auto& child : go->children())
-            kids.emplace_back(child.get());
-        for (auto& h : kids)
-            if (GameObject* child = h.Get(); child && child->activeInHierarchy())
-                Visit(child, down, batch, false);
-    }
-};
-
-/// The root canvases of the frame (enabled, active, with no enabled canvas above), in creation order.
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : Canvas::AllCanvases()) {
-        GameObject* go = c->gameObject();
-        if (!go || !c->enabled() || !go->activeInHierarchy() || go->destroyRequested())
-            continue;
-        if (HasEnabledCanvasAbove(go))
-            continue;
-        // One root per object, even with two canvases on it.
-        if (EnabledCanvasOn(go) != c)
-            continue;
-        roots.push_back(c);
-    }
-    return roots;
-}
-
-/// Lays out one canvas tree: its own batch first, then those of the nested canvases that sort on their own.
-/// True when the pass left it unsettled (see Resolver::unsettled).
-bool ResolveTree(Canvas* root, std::vector<UIBatch>& batches) {
-    UIFrame part;
-    UIBatch b;
-    b.canvas = root;
-    b.sortingOrder = root->EffectiveSortingOrder();
-    b.order = root->enableOrder();
-    part.batches.push_back(std::move(b));
-    Resolver r{part};
-    r.Visit(root->gameObject(), RootNode(root), 0, true);
-    batches = std::move(part.batches);
-    return r.unsettled;
-}
-
-void SortBatches(UIFrame& frame) {
-    std::stable_sort(frame.batches.begin(), frame.batches.end(), [](const UIBatch& a, const UIBatch& b) {
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder < b.sortingOrder;
-        return a.order < b.order;
-    });
-}
-
 // ---- The change check: everything a tree's layout reads, as a list of words ----
 
 struct LayoutKey {
+    LayoutKey() = default;
+    // The write position points into `words`: a move keeps it valid, a copy would not.
+    LayoutKey(const LayoutKey&) = delete;
+    LayoutKey& operator=(const LayoutKey&) = delete;
+    LayoutKey(LayoutKey&&) noexcept = default;
+    LayoutKey& operator=(LayoutKey&&) noexcept = default;
+
     std::vector<std::uint32_t> words;
     /// Set when the tree holds a layout component whose inputs are not known here.
     bool opaque = false;
 
     void Clear() {
-        words.clear();
+        words.resize(std::max<std::size_t>(words.size(), 256));
+        at = words.data();
+        end = at + words.size();
         opaque = false;
     }
-    void U(std::uint32_t v) { words.push_back(v); }
+    /// Makes room for `n` more words (every writer below asks before it writes).
+    void Reserve(std::size_t n) {
+        if (static_cast<std::size_t>(end - at) >= n)
+            return;
+        std::size_t used = static_cast<std::size_t>(at - words.data());
+        words.resize(std::max(words.size() * 2, used + n));
+        at = words.data() + used;
+        end = words.data() + words.size();
+    }
+    /// The words written since Clear.
+    std::size_t size() const { return static_cast<std::size_t>(at - words.data()); }
+    bool SameAs(const LayoutKey& other) const {
+        const std::uint32_t* mine = words.data();
+        return size() == other.size() && std::equal(mine, mine + size(), other.words.data());
+    }
+
+    void U(std::uint32_t v) { *at++ = v; }
     void U64(std::uint64_t v) {
         U(static_cast<std::uint32_t>(v));
         U(static_cast<std::uint32_t>(v >> 32));
     }
     void I(int v) { U(static_cast<std::uint32_t>(v)); }
-    // Bit patterns, so that any write that changes a value is seen (a NaN is never equal to itself, which
-    // would be seen too, but a bit compare keeps the check exact).
+    // Bit patterns, so that any write that changes a value is seen (and a NaN compares equal to itself).
     void F(float v) { U(std::bit_cast<std::uint32_t>(v)); }
     void V(Vec2 v) {
         F(v.x);
@@ -402,7 +322,14 @@ struct LayoutKey {
         F(p.top);
         F(p.bottom);
     }
+
+private:
+    std::uint32_t* at = nullptr;
+    std::uint32_t* end = nullptr;
 };
+
+/// Words any one component's record may take, apart from the lists (label sprites, pager pages).
+constexpr std::size_t kComponentWords = 24;
 
 void KeyComponent(const Component* c, unsigned k, LayoutKey& key) {
     key.Id(c);
@@ -436,6 +363,7 @@ void KeyComponent(const Component* c, unsigned k, LayoutKey& key) {
         key.F(label->lineSpacing);
         key.U((label->richText ? 1u : 0u) | (label->wrap ? 2u : 0u) | (label->bold ? 4u : 0u));
         key.U(static_cast<std::uint32_t>(label->sprites.size()));
+        key.Reserve(2 * label->sprites.size());
         for (const SpritePtr& sprite : label->sprites)
             key.U64(reinterpret_cast<std::uintptr_t>(sprite.get()));
     } else if (k & kLineGroup) {
@@ -462,6 +390,7 @@ void KeyComponent(const Component* c, unsigned k, LayoutKey& key) {
         // The pages are the content's children that are active themselves (the content may sit elsewhere).
         if (GameObject* holder = content ? content->gameObject() : nullptr) {
             key.U(static_cast<std::uint32_t>(holder->children().size()));
+            key.Reserve(3 * holder->children().size() + kComponentWords);
             for (auto& page : holder->children()) {
                 key.Id(page.get());
                 key.U((page->activeSelf() ? 1u : 0u) | (page->destroyRequested() ? 2u : 0u));
@@ -489,9 +418,10 @@ void KeyTransform(const GameObject* go, LayoutKey& key) {
     key.V(t->localScale());
 }
 
-// Follows the resolver's walk: the object, its keyed components, its pose, and its children (every child
-// with its flags, the active ones in full).
-void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
+// The record of one object: itself, its keyed components and its pose. True when a disabled canvas on it
+// (not the root) hides what is below, as the resolver stops there.
+bool KeyOwn(const GameObject* go, bool isRoot, LayoutKey& key) {
+    key.Reserve(20 + kComponentWords * go->components().size());
     key.Id(go);
     bool disabledCanvas = false;
     for (auto& c : go->components()) {
@@ -503,19 +433,37 @@ void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
         KeyComponent(c.get(), k, key);
     }
     KeyTransform(go, key);
-    if (disabledCanvas)
-        return;
+    return disabledCanvas;
+}
+
+void KeyChildCount(const GameObject* go, LayoutKey& key) {
+    key.Reserve(1);
     key.U(static_cast<std::uint32_t>(go->children().size()));
+}
+
+// One child as its parent sees it: which object, and whether it is active (then its own record follows).
+void KeyChild(const GameObject* child, LayoutKey& key) {
+    key.Reserve(3);
+    key.Id(child);
+    key.U((child->activeInHierarchy() ? 1u : 0u) | (child->activeSelf() ? 2u : 0u) |
+          (child->destroyRequested() ? 4u : 0u));
+}
+
+// Follows the resolver's walk: the object's record, then every child with its flags, the active ones in full.
+void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
+    if (KeyOwn(go, isRoot, key))
+        return;
+    KeyChildCount(go, key);
     for (auto& child : go->children()) {
-        bool active = child->activeInHierarchy();
-        key.Id(child.get());
-        key.U((active ? 1u : 0u) | (child->activeSelf() ? 2u : 0u) | (child->destroyRequested() ? 4u : 0u));
-        if (active)
+        KeyChild(child.get(), key);
+        if (child->activeInHierarchy())
             KeyNode(child.get(), false, key);
     }
 }
 
-void KeyTree(Canvas* root, LayoutKey& key) {
+// What the tree's root reads besides its objects: the canvas's sorting, the screen, the scale factor, the
+// scale of the objects above it and their canvas groups (a popup root being faded in).
+void KeyRoot(Canvas* root, LayoutKey& key) {
     key.Clear();
     GameObject* go = root->gameObject();
     key.Id(root);
@@ -525,14 +473,154 @@ void KeyTree(Canvas* root, LayoutKey& key) {
     key.I(Screen::height());
     key.F(root->ResolvedScaleFactor());
     key.V(go->transform()->lossyScale());
-    // The groups on the objects above the root (a popup root being faded in).
     for (const GameObject* p = go->parentObject(); p; p = p->parentObject()) {
+        key.Reserve(2 + kComponentWords * p->components().size());
         key.Id(p);
         for (auto& c : p->components())
             if (unsigned k = KindsOf(c.get()); k & kGroup)
                 KeyComponent(c.get(), k & kGroup, key);
     }
-    KeyNode(go, true, key);
+}
+
+void KeyTree(Canvas* root, LayoutKey& key) {
+    KeyRoot(root, key);
+    KeyNode(root->gameObject(), true, key);
+}
+
+struct Resolver {
+    UIFrame& frame;
+    /// What the pass read, as the change check records it (each object once its own layout is done, when
+    /// nothing in the pass changes it any more).
+    LayoutKey& key;
+    /// Set when a layout component changed a rectangle that the pass may already have read (a fitter's
+    /// size, a line group's placement): laying the tree out again may then give another result.
+    bool unsettled = false;
+
+    /// Child lists, one per depth, reused from object to object.
+    std::vector<std::unique_ptr<std::vector<Handle<GameObject>>>> kidLists;
+    std::size_t depth = 0;
+
+    void Visit(GameObject* go, const UINode& parent, std::size_t batch, bool isRoot) {
+        // What the components on the object are between them, so the passes below skip what is not there.
+        unsigned kinds = 0;
+        for (auto& c : go->components())
+            kinds |= KindsOf(c.get());
+        UINode node;
+        if (isRoot) {
+            node = parent;
+        } else {
+            bool disabledCanvas = false;
+            Canvas* nested = (kinds & kCanvas) ? EnabledCanvasOn(go, &disabledCanvas) : nullptr;
+            if (nested && nested->overrideSorting) {
+                UIBatch b;
+                b.canvas = nested;
+                b.sortingOrder = nested->EffectiveSortingOrder();
+                b.order = nested->enableOrder();
+                frame.batches.push_back(std::move(b));
+                batch = frame.batches.size() - 1;
+            }
+            // A disabled canvas hides everything below it.
+            if (disabledCanvas) {
+                KeyOwn(go, false, key);
+                return;
+            }
+            if (RectTransform* rt = go->rectTransform(); rt && (kinds & kSelfController))
+                for (auto& c : go->components())
+                    if (Is(c.get(), kSelfController) && c->enabled())
+                        if (auto* fitter = SelfControllerOf(c.get(), KindsOf(c.get()))) {
+                            std::uint64_t before = ChangeCount::AnyChange();
+                            fitter->FitSize(*rt);
+                            if (ChangeCount::AnyChange() != before)
+                                unsettled = true;
+                        }
+            node = ChildNode(go, parent);
+            if (batch < frame.batches.size())
+                node.canvas = frame.batches[batch].canvas;
+        }
+        KeyOwn(go, isRoot, key);
+        if (kinds & kGroup)
+            ApplyGroups(go, node);
+        if (kinds & kGraphic)
+            for (auto& c : go->components()) {
+                if (!Is(c.get(), kGraphic) || !c->enabled())
+                    continue;
+                auto* g = static_cast<Graphic*>(c.get());
+                frame.batches[batch].graphics.push_back({g, Handle<Graphic>(g), node});
+            }
+        if (RectTransform* rt = go->rectTransform(); rt && (kinds & kGroupController))
+            for (auto& c : go->components())
+                if (Is(c.get(), kGroupController) && c->enabled())
+                    if (auto* group = GroupControllerOf(c.get(), KindsOf(c.get()))) {
+                        std::uint64_t before = ChangeCount::AnyChange();
+                        group->ArrangeChildren(*rt, node.localRect);
+                        // Grids and pagers place their children from their own fields alone, before the
+                        // children are visited, so what they change was read by no one yet.
+                        if (!Is(c.get(), static_cast<Kind>(kGrid | kPager)) &&
+                            ChangeCount::AnyChange() != before)
+                            unsettled = true;
+                    }
+        KeyChildCount(go, key);
+        if (go->children().empty())
+            return;
+        UINode down = (kinds & kClipper) ? ForChildren(go, node) : node;
+        // Children may be added or removed by nothing here, but keep handles in case a layout call did.
+        if (depth == kidLists.size())
+            kidLists.push_back(std::make_unique<std::vector<Handle<GameObject>>>());
+        std::vector<Handle<GameObject>>& kids = *kidLists[depth];
+        kids.clear();
+        for (auto& child : go->children())
+            kids.emplace_back(child.get());
+        ++depth;
+        for (auto& h : kids) {
+            GameObject* child = h.Get();
+            if (!child)
+                continue;
+            KeyChild(child, key);
+            if (child->activeInHierarchy())
+                Visit(child, down, batch, false);
+        }
+        --depth;
+    }
+};
+
+/// The root canvases of the frame (enabled, active, with no enabled canvas above), in creation order.
+void RootCanvases(std::vector<Canvas*>& roots) {
+    Canvas::AllCanvases(roots);
+    std::erase_if(roots, [](Canvas* c) {
+        GameObject* go = c->gameObject();
+        if (!go || !c->enabled() || !go->activeInHierarchy() || go->destroyRequested())
+            return true;
+        if (HasEnabledCanvasAbove(go))
+            return true;
+        // One root per object, even with two canvases on it.
+        return EnabledCanvasOn(go) != c;
+    });
+}
+
+/// Lays out one canvas tree: its own batch first, then those of the nested canvases that sort on their own.
+/// True when the pass left it unsettled (see Resolver::unsettled).
+/// `key` receives what the pass read (see Resolver::key).
+bool ResolveTree(Canvas* root, std::vector<UIBatch>& batches, LayoutKey& key) {
+    UIFrame part;
+    UIBatch b;
+    b.canvas = root;
+    b.sortingOrder = root->EffectiveSortingOrder();
+    b.order = root->enableOrder();
+    part.batches.push_back(std::move(b));
+    UINode rootNode = RootNode(root);
+    KeyRoot(root, key);
+    Resolver r{part, key};
+    r.Visit(root->gameObject(), rootNode, 0, true);
+    batches = std::move(part.batches);
+    return r.unsettled;
+}
+
+void SortBatches(UIFrame& frame) {
+    std::stable_sort(frame.batches.begin(), frame.batches.end(), [](const UIBatch& a, const UIBatch& b) {
+        if (a.sortingOrder != b.sortingOrder)
+            return a.sortingOrder < b.sortingOrder;
+        return a.order < b.order;
+    });
 }
 
 /// A root canvas's tree as last laid out.
@@ -551,6 +639,7 @@ struct LayoutState {
     std::vector<std::uint64_t> roots;
     const UIFrame* frame = nullptr;
     LayoutKey scratch;
+    std::vector<Canvas*> canvases;
     std::uint64_t treesResolved = 0;
 };
 
@@ -563,9 +652,12 @@ LayoutState& State() {
 
 void UILayout::Resolve(UIFrame& out) {
     out.batches.clear();
-    for (Canvas* root : RootCanvases()) {
+    LayoutKey unused;
+    std::vector<Canvas*> roots;
+    RootCanvases(roots);
+    for (Canvas* root : roots) {
         std::vector<UIBatch> batches;
-        ResolveTree(root, batches);
+        ResolveTree(root, batches, unused);
         ++State().treesResolved;
         for (UIBatch& b : batches)
             out.batches.push_back(std::move(b));
@@ -575,7 +667,8 @@ void UILayout::Resolve(UIFrame& out) {
 
 bool UILayout::Update(UIFrame& out) {
     LayoutState& st = State();
-    std::vector<Canvas*> roots = RootCanvases();
+    std::vector<Canvas*>& roots = st.canvases;
+    RootCanvases(roots);
     bool rebuild = st.frame != &out || roots.size() != st.roots.size();
     for (Tree& t : st.trees)
         t.seen = false;
@@ -593,13 +686,14 @@ bool UILayout::Update(UIFrame& out) {
         }
         Tree& tree = *it;
         tree.seen = true;
-        KeyTree(root, st.scratch);
-        if (!tree.again && !st.scratch.opaque && st.scratch.words == tree.key.words)
-            continue;
-        bool unsettled = ResolveTree(root, tree.batches);
+        if (!tree.again) {
+            KeyTree(root, st.scratch);
+            if (!st.scratch.opaque && st.scratch.SameAs(tree.key))
+                continue;
+        }
+        // The key kept is what this pass read, its own placements included: what the next pass would read.
+        bool unsettled = ResolveTree(root, tree.batches, tree.key);
         ++st.treesResolved;
-        // The key of what the next pass would read: the pass's own placements are part of it.
-        KeyTree(root, tree.key);
         tree.again = unsettled || tree.key.opaque;
         rebuild = true;
     }
