@@ -21,15 +21,17 @@ class Texture;
 /// Positions are rounded to whole pixels, so a sprite that only moves (a scrolling stage) keeps hitting its
 /// copy. Copies not drawn in the last frame are dropped at the start of the next.
 ///
-/// A picture whose quad changes every frame (a popup scaling and fading in, a bar filling) would be baked
-/// anew every frame for nothing: when a picture missed the cache in the last frame with another quad, it is
-/// drawn directly instead (the renderer's own scaled blit), until its quad stays the same for two frames,
-/// when it is baked again.
+/// A picture whose quad changes every frame (a popup scaling and fading in, a sprite turning) would be
+/// baked anew every frame for nothing: when a picture missed the cache in the last frame with another quad,
+/// it is drawn without a copy instead, until its quad stays the same for two frames, when it is baked
+/// again. Copies and copy-less drawing go through one rasteriser (QuadRaster), which writes straight into
+/// a headless screen; elsewhere (a software window, a render texture) the renderer draws the quad itself.
 class QuadCache {
 public:
     /// Draws the quad (SDL space: `origin` is the texture's top-left corner, `axisX` / `axisY` its edges
-    /// along the texture's x and y) through a baked copy. False when the quad should be drawn directly
-    /// (too large, or a texture without pixels in memory).
+    /// along the texture's x and y) through a baked copy, or without one while it animates or when it is too
+    /// large to bake. False when the renderer should draw it (a texture without pixels in memory, or a
+    /// quad that needs no copy on a screen out of our reach).
     bool Draw(RenderDevice& device, const Texture& texture, const PixelRect& source, Vec2 origin, Vec2 axisX,
               Vec2 axisY, const Color corners[4], int sdlBlendMode);
     /// Drops copies unused in the frame that just ended.
@@ -40,7 +42,7 @@ public:
     std::size_t pixels() const { return totalPixels; }
     /// Copies made since the cache was created (benchmarks, tests).
     std::size_t bakes() const { return bakeCount; }
-    /// Quads sent straight to the renderer because their picture was animating (benchmarks, tests).
+    /// Quads drawn without a copy because their picture was animating (benchmarks, tests).
     std::size_t directDraws() const { return directCount; }
 
 private:

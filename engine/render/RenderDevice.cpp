@@ -197,6 +197,39 @@ void RenderDevice::Present() {
     SDL_RenderPresent(renderer);
 }
 
+bool RenderDevice::ScreenPixels(Pixels& out) {
+    if (!surface || !renderer || SDL_GetRenderTarget(renderer) != nullptr)
+        return false;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface))
+        return false;
+    // Drawing of our own knows nothing of viewports or scales; the game sets neither.
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer, &view);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (view.x != 0 || view.y != 0 || view.w != surface->w || view.h != surface->h || scaleX != 1.0f ||
+        scaleY != 1.0f)
+        return false;
+    SDL_RenderFlush(renderer);
+    out.data = static_cast<std::uint32_t*>(surface->pixels);
+    out.stride = surface->pitch / 4;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.clipX0 = 0;
+    out.clipY0 = 0;
+    out.clipX1 = surface->w;
+    out.clipY1 = surface->h;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        out.clipX0 = std::clamp(clip.x, 0, surface->w);
+        out.clipY0 = std::clamp(clip.y, 0, surface->h);
+        out.clipX1 = std::clamp(clip.x + clip.w, out.clipX0, surface->w);
+        out.clipY1 = std::clamp(clip.y + clip.h, out.clipY0, surface->h);
+    }
+    return true;
+}
+
 bool RenderDevice::ReadScreen(std::vector<std::uint32_t>& out, int& outWidth, int& outHeight) {
     outWidth = screenW;
     outHeight = screenH;

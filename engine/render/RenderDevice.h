@@ -82,6 +82,20 @@ public:
     /// The game screen's rectangle inside the window's drawable area, in output pixels (top-left origin).
     Rect Letterbox() const { return letterbox; }
 
+    /// The screen's pixels, for drawing of our own into them.
+    struct Pixels {
+        std::uint32_t* data = nullptr; ///< 0xAARRGGBB, rows from the top
+        int stride = 0;                ///< pixels from one row to the next
+        int width = 0;
+        int height = 0;
+        /// The renderer's clip rectangle within the screen: [clipX0, clipX1) x [clipY0, clipY1).
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    };
+    /// Gives the screen's pixels while a software screen in memory (headless) is the target. The
+    /// renderer's queued drawing is run first, so what is written lands over everything drawn before it.
+    /// False for a window and while a render texture is the target.
+    bool ScreenPixels(Pixels& out);
+
     /// Baked copies of scaled, tinted and turned quads for software renderers; null on a GPU.
     QuadCache* quadCache() const { return quads.get(); }
 

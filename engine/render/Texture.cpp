@@ -71,6 +71,29 @@ std::uint32_t Texture::GetPixel(int x, int y) const {
     return data[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
 }
 
+const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
+    EnsurePixels();
+    if (premultipliedVersion != pixelVersion || premultiplied.size() != data.size()) {
+        premultiplied.resize(data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const std::uint32_t p = data[i], a = p >> 24;
+            if (a == 255u) {
+                premultiplied[i] = p;
+                continue;
+            }
+            auto ch = [a](std::uint32_t c) {
+                const std::uint32_t x = c * a + 128u;
+                return (x + (x >> 8)) >> 8;
+            };
+            premultiplied[i] = a == 0u ? 0u
+                                       : (a << 24) | (ch((p >> 16) & 0xFFu) << 16) | (ch((p >> 8) & 0xFFu) << 8) |
+                                             ch(p & 0xFFu);
+        }
+        premultipliedVersion = pixelVersion;
+    }
+    return premultiplied;
+}
+
 void Texture::SetPixels(std::vector<std::uint32_t> argbPixels) {
     pendingPixels = nullptr;
     data = std::move(argbPixels);

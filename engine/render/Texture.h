@@ -34,6 +34,10 @@ public:
         EnsurePixels();
         return data;
     }
+    /// The pixels with each colour channel multiplied by the pixel's alpha (round(c a / 255)), made when
+    /// first asked for and again after the pixels change. Software drawing of quads that change every frame
+    /// samples these, so transparent pixels lend no colour to their neighbours.
+    const std::vector<std::uint32_t>& premultipliedPixels() const;
     /// True while the pixels are still to be made.
     bool pixelsPending() const { return static_cast<bool>(pendingPixels); }
     /// The pixel at (x, y), y from the top; 0 outside the image.
@@ -65,6 +69,9 @@ protected:
     int h = 0;
     mutable std::vector<std::uint32_t> data;
     mutable std::function<std::vector<std::uint32_t>()> pendingPixels;
+    mutable std::vector<std::uint32_t> premultiplied;
+    /// The pixel version `premultiplied` was made from (none yet: never equal to a version).
+    mutable std::uint64_t premultipliedVersion = ~0ull;
     mutable SDL_Texture* deviceTexture = nullptr;
     mutable std::uint64_t deviceSerial = 0;
     mutable bool dirty = true;

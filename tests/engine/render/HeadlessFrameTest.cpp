@@ -11,6 +11,8 @@
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/TextMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -135,6 +137,75 @@ TEST_F(HeadlessFrameTest, SoftwareCopiesAreReusedWhileSpritesOnlyMove) {
     Step();
     Step();
     EXPECT_EQ(cache->entries(), 1u);
+}
+
+TEST_F(HeadlessFrameTest, ATurningSpriteLooksAsItsCopyAtRestAndKeepsItsPlaceInTheDrawOrder) {
+    // An orange disc with a soft rim, three quarters opaque, over a green square and under a white dot.
+    const int n = 40;
+    std::vector<std::uint32_t> pixels(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - 19.5f, static_cast<float>(y) - 19.5f);
+            const auto a = static_cast<std::uint32_t>(std::clamp((18.0f - d) * 64.0f, 0.0f, 255.0f));
+            pixels[static_cast<size_t>(y) * n + x] = a << 24 | 0xFF8000u;
+        }
+    Square("Under", Color::Green(), {0.0f, 0.0f}, 0.5f, 0);
+    GameObject* disc = GameObject::Create("Disc");
+    disc->transform()->SetPosition({0.1f, 0.0f});
+    disc->transform()->SetLocalScale({1.5f, 1.5f});
+    auto* r = disc->AddComponent<SpriteRenderer>();
+    r->sprite = std::make_shared<Sprite>(std::make_shared<Texture>(n, n, pixels), PixelRect{0, 0, n, n});
+    r->color = Color(1, 1, 1, 0.75f);
+    r->sortingOrder = 1;
+    Square("Dot", Color::White(), {0.1f, 0.0f}, 0.06f, 2);
+    QuadCache* cache = RenderDevice::Current()->quadCache();
+    ASSERT_NE(cache, nullptr);
+
+    disc->transform()->SetRotation(10.0f);
+    Step();
+    const std::size_t direct = cache->directDraws();
+    disc->transform()->SetRotation(33.0f);
+    Step();
+    Capture();
+    const std::vector<std::uint32_t> turning = frame;
+    EXPECT_EQ(cache->directDraws(), direct + 1) << "turning, it is drawn without a copy";
+    EXPECT_TRUE(Near(PixelAtWorld({0.1f, 0.0f}), Color::White())) << "what comes after it stays on top";
+    EXPECT_TRUE(Near(PixelAtWorld({0.1f, 0.15f}), Color(0.75f, 0.625f, 0.0f), 4)) << "over the green";
+    EXPECT_TRUE(Near(PixelAtWorld({0.31f, 0.0f}), Color(0.8f, 0.475f, 0.2f), 4)) << "over the sky";
+
+    const std::size_t bakes = cache->bakes();
+    Step();
+    Step();
+    Capture();
+    EXPECT_EQ(cache->bakes(), bakes + 1) << "at rest, it is baked";
+    ASSERT_EQ(frame.size(), turning.size());
+    int worst = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((frame[i] >> shift) & 0xFF) -
+                                             static_cast<int>((turning[i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, 3) << "drawn directly or through its copy, the picture is the same";
+}
+
+TEST_F(HeadlessFrameTest, AQuadDrawnWithoutACopyKeepsToTheClipAndItsBlend) {
+    auto red = SolidSprite(Color::Red(), 8, 8);
+    auto size = std::make_shared<float>(40.0f);
+    overlays.push_back(Painter::AddOverlay(0, [red, size](Painter& p) {
+        p.PushClip({0, 0, 45, 160});
+        p.DrawSprite(*red, Affine2::FromRect(Rect(20, 60, *size, *size)), Color(1, 1, 1, 0.5f),
+                     BlendMode::Additive);
+        p.PopClip();
+    }));
+    Step();
+    QuadCache* cache = RenderDevice::Current()->quadCache();
+    const std::size_t direct = cache->directDraws();
+    *size = 50.0f;
+    Step();
+    EXPECT_EQ(cache->directDraws(), direct + 1) << "growing, it is drawn without a copy";
+    EXPECT_TRUE(Near(Pixel(30, 80), Color(0.7f, 0.4f, 0.8f), 3)) << "half the red added to the sky";
+    EXPECT_TRUE(Near(Pixel(50, 80), kSky)) << "clipped";
+    EXPECT_TRUE(Near(Pixel(15, 80), kSky)) << "outside the quad";
+    EXPECT_TRUE(Near(Pixel(30, 112), kSky)) << "above the quad";
 }
 
 TEST_F(HeadlessFrameTest, ScreenshotAtAFrameAndBackAsATexture) {
