@@ -66,6 +66,32 @@ TEST_F(PhysicsTest, StackOfStagesWithOneVelocityStaysJoined) {
     EXPECT_NEAR(obstacle->transform()->localPosition().y, 2.0f, 1e-3f);
 }
 
+// Bodies moved by the step below a parent body the step moved too (two siblings on a turning carrier, and a
+// child of one of them) are written back against their parents' new poses: every transform ends where its
+// body is.
+TEST_F(PhysicsTest, BodiesBelowAMovingBodyAreWrittenBackAgainstItsNewPose) {
+    GameObject* carrier = Make("Carrier", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic);
+    carrier->GetComponent<Rigidbody2D>()->SetVelocity({1.0f, 0.5f});
+    carrier->GetComponent<Rigidbody2D>()->SetAngularVelocity(30.0f);
+    std::vector<GameObject*> movers;
+    const Vec2 velocities[] = {{0.0f, 1.0f}, {0.0f, -1.0f}, {-1.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        Transform* parent = i < 2 ? carrier->transform() : movers[0]->transform();
+        movers.push_back(Make("Mover" + std::to_string(i), {3.0f * static_cast<float>(i) - 3.0f, 2.0f}, true,
+                              RigidbodyType2D::Dynamic, true, parent));
+        movers.back()->GetComponent<Rigidbody2D>()->SetVelocity(velocities[i]);
+    }
+    for (int frame = 0; frame < 65; ++frame) {
+        Frames(1);
+        for (GameObject* m : movers) {
+            Vec2 drawn = m->transform()->position();
+            Vec2 body = m->GetComponent<Rigidbody2D>()->position();
+            ASSERT_NEAR(drawn.x, body.x, 1e-4f) << m->name << " frame " << frame;
+            ASSERT_NEAR(drawn.y, body.y, 1e-4f) << m->name << " frame " << frame;
+        }
+    }
+}
+
 // A body whose transform is moved outside physics (by a tween on its parent, a re-parent, a direct set) is
 // carried to the new pose before the next step, so it collides where it is drawn.
 TEST_F(PhysicsTest, TransformMovedOutsidePhysicsCarriesTheBody) {
