@@ -341,6 +341,16 @@ void KeyComponent(const Component* c, unsigned k, LayoutKey& key) {
         key.U(canvas->overrideSorting ? 1u : 0u);
         key.I(canvas->EffectiveSortingOrder());
         key.U64(static_cast<std::uint64_t>(canvas->enableOrder()));
+        key.F(canvas->scaleFactor);
+    }
+    if (k & kScaler) {
+        // With the screen size (kept by the root's record) these give the root's scale factor.
+        auto* scaler = static_cast<const CanvasScaler*>(c);
+        key.I(static_cast<int>(scaler->uiScaleMode));
+        key.V(scaler->referenceResolution);
+        key.I(static_cast<int>(scaler->screenMatchMode));
+        key.F(scaler->matchWidthOrHeight);
+        key.F(scaler->scaleFactor);
     }
     if (k & kGroup) {
         auto* g = static_cast<const CanvasGroup*>(c);
@@ -461,8 +471,9 @@ void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
     }
 }
 
-// What the tree's root reads besides its objects: the canvas's sorting, the screen, the scale factor, the
-// scale of the objects above it and their canvas groups (a popup root being faded in).
+// What the tree's root reads besides its objects: the canvas's sorting, the screen, the scale of the objects
+// above it and their canvas groups (a popup root being faded in). The scale factor follows from the screen
+// and the canvas and scaler fields, which the root object's own record holds.
 void KeyRoot(Canvas* root, LayoutKey& key) {
     key.Clear();
     GameObject* go = root->gameObject();
@@ -471,7 +482,6 @@ void KeyRoot(Canvas* root, LayoutKey& key) {
     key.U64(static_cast<std::uint64_t>(root->enableOrder()));
     key.I(Screen::width());
     key.I(Screen::height());
-    key.F(root->ResolvedScaleFactor());
     key.V(go->transform()->lossyScale());
     for (const GameObject* p = go->parentObject(); p; p = p->parentObject()) {
         key.Reserve(2 + kComponentWords * p->components().size());

@@ -174,6 +174,11 @@ TEST_F(LayoutChangesTest, EveryKindOfChangeIsSeenByTheNextFrame) {
         {"root canvas disabled", [](Fixture& f) { f.other->GetComponent<Canvas>()->SetEnabled(false); }, false},
         {"canvas scaler reference",
          [](Fixture& f) { f.canvas->GetComponent<CanvasScaler>()->referenceResolution = {540, 960}; }},
+        {"canvas scaler turned off", [](Fixture& f) { f.canvas->GetComponent<CanvasScaler>()->SetEnabled(false); }},
+        {"canvas scale factor", [](Fixture& f) {
+             f.canvas->GetComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+             f.canvas->GetComponent<CanvasScaler>()->scaleFactor = 0.75f;
+         }},
         {"layout element size", [](Fixture& f) { f.item->GetComponent<LayoutElement>()->preferredWidth = 220; }},
         {"layout element ignored", [](Fixture& f) { f.item->GetComponent<LayoutElement>()->ignoreLayout = true; }},
         {"line group spacing", [](Fixture& f) { f.row->GetComponent<HorizontalLayoutGroup>()->spacing = 40; }},
