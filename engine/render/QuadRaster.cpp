@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -75,7 +79,146 @@ inline std::uint32_t Unpremultiply(std::uint64_t m) {
     return (a << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(0);
 }
 
+/// One row of a bilinear quad blended over the target, eight pixels at a time with AVX2: the same sums as
+/// the scalar loop, lane for lane, so the pixels are the same whichever runs.
+struct BlendRow {
+    const std::uint32_t* texels;
+    int stride;
+    int x0, y0, x1, y1;
+    bool aligned;
+    std::int64_t uMin, uMax, vMin, vMax;
+    /// The premultiplied pixel's scale (255: none).
+    std::uint32_t fade;
+};
+
+bool vectorRows = true;
+
+#if defined(__x86_64__) || defined(__i386__)
+#define BG_QUAD_AVX2 1
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && vectorRows;
+}
+
+/// Whether a row of `n` pixels from (u, v) keeps every texel coordinate the vector loop works out within
+/// 32 bits.
+bool FitsVectors(std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int n) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 29;
+    const std::int64_t steps = static_cast<std::int64_t>(n) + 8;
+    auto fits = [&](std::int64_t start, std::int64_t step) {
+        return step > -kLimit / 16 && step < kLimit / 16 && start > -kLimit && start < kLimit &&
+               start + step * steps > -kLimit && start + step * steps < kLimit;
+    };
+    return fits(u, du) && fits(v, dv);
+}
+
+#define BG_AVX2 __attribute__((target("avx2")))
+
+/// a + (b - a) f / 256 in every 16-bit lane, rounded.
+BG_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i f) {
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), f)),
+                                         _mm256_mullo_epi16(b, f));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+/// round(m k / 255) in every 16-bit lane.
+BG_AVX2 inline __m256i Scale255x16(__m256i m, __m256i k) {
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(m, k), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+/// Each pixel's 8-bit weight (one a 32-bit lane) in its four channel lanes, in the order Unpack16 gives.
+BG_AVX2 inline __m256i Weights16(__m256i f, bool high) {
+    const __m256i pair = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    return high ? _mm256_unpackhi_epi32(pair, pair) : _mm256_unpacklo_epi32(pair, pair);
+}
+/// Half of eight pixels' channels in 16-bit lanes (pixels 0, 1, 4, 5, or with `high` 2, 3, 6, 7).
+BG_AVX2 inline __m256i Unpack16(__m256i p, bool high) {
+    return high ? _mm256_unpackhi_epi8(p, _mm256_setzero_si256()) : _mm256_unpacklo_epi8(p, _mm256_setzero_si256());
+}
+/// Lanes of `live` whose c is within [lo, hi].
+BG_AVX2 inline __m256i Inside(__m256i c, __m256i lo, __m256i hi, __m256i live) {
+    return _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(lo, c), _mm256_cmpgt_epi32(c, hi)), live);
+}
+
+BG_AVX2 void BlendRowAvx2(const BlendRow& job, std::int64_t u64, std::int64_t v64,
+                                                   std::int64_t du64, std::int64_t dv64, int n,
+                                                   std::uint32_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i du = _mm256_set1_epi32(static_cast<int>(du64)), dv = _mm256_set1_epi32(static_cast<int>(dv64));
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u64)), _mm256_mullo_epi32(lanes, du));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v64)), _mm256_mullo_epi32(lanes, dv));
+    const __m256i du8 = _mm256_slli_epi32(du, 3), dv8 = _mm256_slli_epi32(dv, 3);
+    const __m256i half = _mm256_set1_epi32(32768), byte = _mm256_set1_epi32(0xFF), one = _mm256_set1_epi32(1);
+    const __m256i x0 = _mm256_set1_epi32(job.x0), x1 = _mm256_set1_epi32(job.x1);
+    const __m256i y0 = _mm256_set1_epi32(job.y0), y1 = _mm256_set1_epi32(job.y1);
+    const __m256i ts = _mm256_set1_epi32(job.stride);
+    const __m256i uMin = _mm256_set1_epi32(static_cast<int>(job.uMin) - 1),
+                  uMax = _mm256_set1_epi32(static_cast<int>(job.uMax));
+    const __m256i vMin = _mm256_set1_epi32(static_cast<int>(job.vMin) - 1),
+                  vMax = _mm256_set1_epi32(static_cast<int>(job.vMax));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i fade = _mm256_set1_epi16(static_cast<short>(job.fade));
+    const int* base = reinterpret_cast<const int*>(job.texels);
+
+    for (int i = 0; i < n; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        if (job.aligned) {
+            // Hard edges: only pixels whose centres are inside.
+            live = _mm256_and_si256(live, _mm256_and_si256(_mm256_cmpgt_epi32(u, uMin), _mm256_cmpgt_epi32(uMax, u)));
+            live = _mm256_and_si256(live, _mm256_and_si256(_mm256_cmpgt_epi32(v, vMin), _mm256_cmpgt_epi32(vMax, v)));
+        }
+        if (_mm256_testz_si256(live, live))
+            continue;
+        const __m256i us = _mm256_sub_epi32(u, half), vs = _mm256_sub_epi32(v, half);
+        const __m256i x = _mm256_srai_epi32(us, 16), y = _mm256_srai_epi32(vs, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(us, 8), byte);
+        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vs, 8), byte);
+        const __m256i xn = _mm256_add_epi32(x, one), yn = _mm256_add_epi32(y, one);
+        __m256i t00, t10, t01, t11;
+        if (job.aligned) {
+            // Clamped to the source's edge texels.
+            const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(x, x0), x1);
+            const __m256i cxn = _mm256_min_epi32(_mm256_max_epi32(xn, x0), x1);
+            const __m256i ry = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, y0), y1), ts);
+            const __m256i ryn = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(yn, y0), y1), ts);
+            t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ry, cx), 4);
+            t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ry, cxn), 4);
+            t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ryn, cx), 4);
+            t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(ryn, cxn), 4);
+        } else {
+            // Outside the source is transparent: those texels are not read.
+            const __m256i inX = Inside(x, x0, x1, live), inXn = Inside(xn, x0, x1, live);
+            const __m256i inY = Inside(y, y0, y1, live), inYn = Inside(yn, y0, y1, live);
+            const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(y, ts), x);
+            const __m256i idxn = _mm256_add_epi32(idx, ts);
+            t00 = _mm256_mask_i32gather_epi32(zero, base, idx, _mm256_and_si256(inX, inY), 4);
+            t10 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(idx, one), _mm256_and_si256(inXn, inY), 4);
+            t01 = _mm256_mask_i32gather_epi32(zero, base, idxn, _mm256_and_si256(inX, inYn), 4);
+            t11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(idxn, one), _mm256_and_si256(inXn, inYn), 4);
+        }
+        const __m256i target = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
+        __m256i result[2];
+        for (int h = 0; h < 2; ++h) {
+            const bool high = h != 0;
+            const __m256i wy = Weights16(fy, high), wx = Weights16(fx, high);
+            __m256i m = Lerp16(Lerp16(Unpack16(t00, high), Unpack16(t01, high), wy),
+                               Lerp16(Unpack16(t10, high), Unpack16(t11, high), wy), wx);
+            if (job.fade != 255u)
+                m = Scale255x16(m, fade);
+            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(m, 0xFF), 0xFF);
+            result[h] = _mm256_add_epi16(m, Scale255x16(Unpack16(target, high), _mm256_sub_epi16(c255, alpha)));
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, _mm256_packus_epi16(result[0], result[1]));
+    }
+}
+#endif
+
 } // namespace
+
+void QuadRaster::SetVectorRows(bool allowed) {
+    vectorRows = allowed;
+}
 
 bool QuadRaster::Setup(const Texture& texture, const PixelRect& src, Vec2 ex, Vec2 ey,
                        const std::uint32_t colors[4], bool nearest) {
@@ -170,6 +313,17 @@ void QuadRaster::DrawRows(std::uint32_t* target, int stride, int originX, int or
         std::int64_t u = q.u0 + q.duy * qy + q.dux * first;
         std::int64_t v = q.v0 + q.dvy * qy + q.dvx * first;
         std::uint32_t* row = target + static_cast<std::ptrdiff_t>(dy) * stride;
+#ifdef BG_QUAD_AVX2
+        if constexpr (!Nearest && W == Write::Blend && (T == Prepared::Tint::None || T == Prepared::Tint::Fade)) {
+            const int n = last - first + 1;
+            if (n >= 8 && HasAvx2() && FitsVectors(u, v, q.dux, q.dvx, n)) {
+                const BlendRow job{texels, ts, q.x0, q.y0, q.x1, q.y1, Aligned, q.uMin, q.uMax, q.vMin, q.vMax,
+                                   T == Prepared::Tint::Fade ? q.tint8[0] : 255u};
+                BlendRowAvx2(job, u, v, q.dux, q.dvx, n, row + first + originX);
+                continue;
+            }
+        }
+#endif
         for (int qx = first; qx <= last; ++qx, u += q.dux, v += q.dvx) {
             // Hard edges: a pixel belongs to an unturned quad when its centre is inside.
             if constexpr (Aligned)

@@ -45,6 +45,10 @@ public:
     void Draw(std::uint32_t* target, int stride, int originX, int originY, int clipX0, int clipY0, int clipX1,
               int clipY1, Write write) const;
 
+    /// Whether rows may be drawn eight pixels at a time where the processor can (AVX2); on by default. The
+    /// pixels are the same either way.
+    static void SetVectorRows(bool allowed);
+
 private:
     /// What the drawing needs, worked out once by Setup.
     struct Prepared {
