@@ -97,7 +97,13 @@ public:
         eng::InitPlatform(e, platform);
         eng::InitUI(e, {});
         e.AddHook(
-            eng::FramePhase::Visibility, [] { eng::RenderSystem::UpdateVisibility(); }, "bench.visibility");
+            eng::FramePhase::Visibility,
+            [this] {
+                const auto begin = std::chrono::steady_clock::now();
+                eng::RenderSystem::UpdateVisibility();
+                lastVisibilitySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            },
+            "bench.visibility");
 
         eng::GameObject* cam = eng::GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
@@ -201,6 +207,8 @@ public:
 
     std::unique_ptr<eng::Engine> engine;
     GameController* game = nullptr;
+    /// How long the last frame's visibility pass took.
+    double lastVisibilitySeconds = 0.0;
     eng::Camera* camera = nullptr;
 
 private:
@@ -435,12 +443,16 @@ void BM_GameFrameDensestStretch(benchmark::State& state) {
     HeadlessGame g;
     DensestStretch stretch(g);
     using Clock = std::chrono::steady_clock;
+    double visibilitySeconds = 0.0;
     for (auto _ : state) {
         stretch.Prepare();
         const auto begin = Clock::now();
         stretch.Frame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+        visibilitySeconds += g.lastVisibilitySeconds;
     }
+    // The visibility pass's share of the frame, per frame.
+    state.counters["visibility_us"] = benchmark::Counter(visibilitySeconds * 1e6, benchmark::Counter::kAvgIterations);
     state.SetLabel(stretch.Label());
 }
 BENCHMARK(BM_GameFrameDensestStretch)

@@ -35,10 +35,8 @@ const Affine2& Transform::LocalMatrix() const {
     return world.local;
 }
 
-void Transform::RefreshWorld() const {
+void Transform::RefreshWorldNow() const {
     const std::uint64_t now = ChangeCount::AnyChange();
-    if (world.checkedAt == now)
-        return;
     const Transform* p = ParentOf(this);
     std::uint64_t parentStamp = 0;
     if (p) {
@@ -71,6 +69,20 @@ void Transform::RefreshWorld() const {
     world.stamp = ++nextWorldStamp;
     world.valid = true;
     world.checkedAt = now;
+}
+
+Affine2 Transform::QuickWorldMatrix(bool& exact) const {
+    const Transform* p = ParentOf(this);
+    if (p && world.checkedAt != ChangeCount::AnyChange()) {
+        p->RefreshWorld();
+        if (!world.valid || world.version != version || world.parent != p || world.parentStamp != p->world.stamp) {
+            exact = false;
+            return p->world.matrix * LocalMatrix();
+        }
+    }
+    exact = true;
+    RefreshWorld();
+    return world.matrix;
 }
 
 Transform::Transform() {

@@ -104,6 +104,12 @@ public:
         RefreshWorld();
         return world.matrix;
     }
+    /// The world map without a walk up the hierarchy: the kept map while it is still valid (`exact` set),
+    /// otherwise the parent's kept map times this local map, which matches worldMatrix() only up to the
+    /// rounding of each level (`exact` cleared; relative differences of a few 1e-7 per level). For quick
+    /// tests that ask worldMatrix() itself when they fall near their edge. Ignores RectTransform placement,
+    /// like worldMatrix().
+    Affine2 QuickWorldMatrix(bool& exact) const;
     /// Changes whenever the world pose was computed anew (this transform or one above it changed, or it
     /// moved to another parent), and only then: a cheap way to see that a world pose moved.
     std::uint64_t worldStamp() const {
@@ -151,7 +157,12 @@ private:
         bool valid = false;
         bool rectInChain = false;
     };
-    void RefreshWorld() const;
+    /// Brings the kept pose up to date; a pose checked since the last change anywhere is returned at once.
+    void RefreshWorld() const {
+        if (world.checkedAt != ChangeCount::AnyChange())
+            RefreshWorldNow();
+    }
+    void RefreshWorldNow() const;
     const Affine2& LocalMatrix() const;
     mutable WorldCache world;
 };

@@ -32,6 +32,18 @@ State& Get() {
     return *state;
 }
 
+/// True when every box within `tolerance` of `box` (in each coordinate) misses `view`.
+bool ClearlyApart(const Rect& view, const Rect& box, float tolerance) {
+    return box.x - tolerance > view.xMax() || box.xMax() + tolerance < view.x || box.y - tolerance > view.yMax() ||
+           box.yMax() + tolerance < view.y;
+}
+
+/// True when every box within `tolerance` of `box` (in each coordinate) overlaps `view`.
+bool ClearlyOverlapping(const Rect& view, const Rect& box, float tolerance) {
+    return box.x + tolerance < view.xMax() && box.xMax() - tolerance > view.x && box.y + tolerance < view.yMax() &&
+           box.yMax() - tolerance > view.y;
+}
+
 bool ShowsLayer(int mask, int layer) {
     return layer >= 0 && layer < 32 &&
            ((static_cast<unsigned>(mask) >> static_cast<unsigned>(layer)) & 1u) != 0;
@@ -131,12 +143,28 @@ void RenderSystem::UpdateVisibility() {
         bool now = false;
         GameObject* go = r->gameObject();
         if (go && !r->destroyed && r->isActiveAndEnabled()) {
-            Rect b = r->bounds();
-            for (const View& v : views)
-                if (ShowsLayer(v.mask, go->layer) && v.rect.Overlaps(b)) {
+            // A quick box decides where it is clearly inside or clearly outside a view; near a view's edge
+            // the renderer's own bounds decide.
+            float tolerance = 0.0f;
+            Rect b = r->QuickBounds(tolerance);
+            for (const View& v : views) {
+                if (!ShowsLayer(v.mask, go->layer))
+                    continue;
+                if (tolerance > 0.0f) {
+                    if (ClearlyApart(v.rect, b, tolerance))
+                        continue;
+                    if (ClearlyOverlapping(v.rect, b, tolerance)) {
+                        now = true;
+                        break;
+                    }
+                    b = r->bounds();
+                    tolerance = 0.0f;
+                }
+                if (v.rect.Overlaps(b)) {
                     now = true;
                     break;
                 }
+            }
         }
         if (now != r->visible) {
             r->visible = now;

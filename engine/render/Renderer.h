@@ -46,6 +46,14 @@ public:
 
     /// World-space box around what it draws.
     virtual Rect bounds() const = 0;
+    /// The visibility pass's first look: a box within `tolerance` of bounds() in every coordinate
+    /// (tolerance 0: bounds() itself), for renderers that can give one cheaper than bounds(). The pass asks
+    /// bounds() whenever the box falls within the tolerance of a view's edge, so what it decides is exactly
+    /// what bounds() would decide.
+    virtual Rect QuickBounds(float& tolerance) const {
+        tolerance = 0.0f;
+        return bounds();
+    }
     /// As of the last visibility pass.
     bool isVisible() const { return visible; }
 

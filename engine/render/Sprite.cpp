@@ -5,13 +5,4 @@ namespace eng {
 Sprite::Sprite(TexturePtr tex, PixelRect r, Vec2 p, float ppu, SpriteBorder b)
     : texture(std::move(tex)), rect(r), pivot(p), pixelsPerUnit(ppu > 0.0f ? ppu : 100.0f), border(b) {}
 
-Vec2 Sprite::size() const {
-    return pixelSize() / pixelsPerUnit;
-}
-
-Rect Sprite::localBounds() const {
-    Vec2 s = size();
-    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
-}
-
 } // namespace eng

@@ -45,11 +45,14 @@ public:
     SpriteBorder border;
 
     /// Size in world units.
-    Vec2 size() const;
+    Vec2 size() const { return pixelSize() / pixelsPerUnit; }
     /// Size in pixels.
     Vec2 pixelSize() const { return {static_cast<float>(rect.w), static_cast<float>(rect.h)}; }
     /// The sprite's rectangle in its own space, world units, the pivot at the origin.
-    Rect localBounds() const;
+    Rect localBounds() const {
+        const Vec2 s = size();
+        return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+    }
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

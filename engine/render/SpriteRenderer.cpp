@@ -4,6 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Painter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace eng {
 
 namespace {
@@ -36,11 +40,66 @@ Rect SpriteRenderer::LocalRect() const {
     return r;
 }
 
+namespace {
+
+bool SameBits(const Rect& a, const Rect& b) {
+    return std::memcmp(&a, &b, sizeof(Rect)) == 0;
+}
+
+/// The box around `local` under `m`, with plain comparisons (the box is a first look, see QuickBounds).
+Rect QuickTransformRect(const Affine2& m, const Rect& local) {
+    const Vec2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.xMax(), local.y});
+    const Vec2 p2 = m.Apply({local.x, local.yMax()}), p3 = m.Apply({local.xMax(), local.yMax()});
+    const Vec2 mn{std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)),
+                  std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y))};
+    const Vec2 mx{std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)),
+                  std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y))};
+    return Rect::FromMinMax(mn, mx);
+}
+
+} // namespace
+
 Rect SpriteRenderer::bounds() const {
-    Affine2 world = WorldMatrixOf(transform());
-    if (!sprite)
-        return Rect::FromMinMax(world.Apply({}), world.Apply({}));
-    return world.TransformRect(LocalRect());
+    const Transform* t = transform();
+    // World-space text placement (a RectTransform up the chain) is composed live; nothing is kept for it.
+    if (t->hasRectInChain()) {
+        kept.stamp = 0;
+        Affine2 world = WorldMatrixOf(t);
+        if (!sprite)
+            return Rect::FromMinMax(world.Apply({}), world.Apply({}));
+        return world.TransformRect(LocalRect());
+    }
+    const Affine2& world = t->worldMatrix();
+    const std::uint64_t stamp = t->worldStamp();
+    const Rect local = LocalRect();
+    if (kept.stamp == stamp && SameBits(kept.local, local))
+        return kept.world;
+    kept.stamp = stamp;
+    kept.local = local;
+    kept.world = sprite ? world.TransformRect(local) : Rect::FromMinMax(world.Apply({}), world.Apply({}));
+    return kept.world;
+}
+
+Rect SpriteRenderer::QuickBounds(float& tolerance) const {
+    tolerance = 0.0f;
+    const Transform* t = transform();
+    bool exact = true;
+    const Affine2 m = t->QuickWorldMatrix(exact);
+    if (exact || t->isRectTransform() || (t->parent() && t->parent()->hasRectInChain()))
+        return bounds();
+    const Rect local = LocalRect();
+    const Rect box = QuickTransformRect(m, local);
+    // The parent's kept map times the local map rounds differently from the walk up the hierarchy by a few
+    // units in the last place per level; this margin is thousands of times that for any sane depth.
+    const float size = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
+    const float extent = std::fabs(local.x) + std::fabs(local.y) + std::fabs(local.w) + std::fabs(local.h);
+    tolerance = 1e-4f * (1.0f + std::fabs(m.tx) + std::fabs(m.ty) + size * (1.0f + extent));
+    if (!std::isfinite(tolerance) || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
+        !std::isfinite(box.h)) {
+        tolerance = 0.0f;
+        return bounds();
+    }
+    return box;
 }
 
 void SpriteRenderer::Render(RenderContext& ctx) {

@@ -5,6 +5,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 
+#include <cstdint>
+
 namespace eng {
 
 /// How a sprite renderer fills its area.
@@ -28,11 +30,24 @@ public:
     /// The drawn size in world units when sliced (ignored when simple).
     Vec2 size{1.0f, 1.0f};
 
+    /// Kept with the stamp of the world pose and the local rectangle it came from, so an unchanged
+    /// renderer's box is not computed again.
     Rect bounds() const override;
+    /// While the transform's kept pose is out of date, the box from its parent's kept map (no walk up the
+    /// hierarchy).
+    Rect QuickBounds(float& tolerance) const override;
     void Render(RenderContext& context) override;
 
     /// The sprite's rectangle in the object's space, flips applied (world units).
     Rect LocalRect() const;
+
+private:
+    struct BoundsCache {
+        std::uint64_t stamp = 0; // 0: nothing kept
+        Rect local;
+        Rect world;
+    };
+    mutable BoundsCache kept;
 };
 
 template <> struct EnumNames<SpriteDrawMode> {

@@ -1,8 +1,10 @@
 #include "RenderTestSupport.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,105 @@ TEST_F(VisibilityTest, DestroyingInsideTheCallbackIsSafe) {
     EXPECT_EQ(World::Get().Find("b"), nullptr);
     EXPECT_EQ(events,
               (std::vector<std::string>{"a visible@1", "b visible@1", "a invisible@2", "b invisible@2"}));
+}
+
+// Renderers deep in a moving hierarchy (turned and scaled levels) are judged as their own bounds() judge
+// them, right at the view's edges too.
+TEST_F(VisibilityTest, DeepMovingHierarchyIsJudgedAsItsBoundsAre) {
+    GameObject* root = GameObject::Create("root");
+    Transform* level = root->transform();
+    std::vector<SpriteRenderer*> sprites;
+    for (int depth = 0; depth < 10; ++depth) {
+        GameObject* go = GameObject::Create("level" + std::to_string(depth));
+        go->transform()->SetParent(level, false);
+        go->transform()->SetLocalPosition({0.37f, 0.91f});
+        go->transform()->SetLocalRotation(depth % 3 == 0 ? 7.0f : -3.0f);
+        go->transform()->SetLocalScale({depth % 2 ? 1.07f : 0.95f, 1.0f});
+        level = go->transform();
+        GameObject* leaf = GameObject::Create("leaf" + std::to_string(depth));
+        leaf->transform()->SetParent(level, false);
+        leaf->transform()->SetLocalPosition({0.25f * static_cast<float>(depth), -0.4f});
+        auto* r = leaf->AddComponent<SpriteRenderer>();
+        r->sprite = SolidSprite(Color::White());
+        sprites.push_back(r);
+    }
+    const Rect view = Camera::main()->WorldViewRect();
+    int crossings = 0;
+    std::vector<bool> before(sprites.size(), false);
+    // The whole tree sweeps right past the view's edge and up past its top, in small uneven steps.
+    for (int frame = 0; frame < 400; ++frame) {
+        root->transform()->SetLocalPosition({-6.0f + 0.0371f * static_cast<float>(frame),
+                                             -9.0f + 0.0513f * static_cast<float>(frame)});
+        Step();
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const bool expected = view.Overlaps(sprites[i]->bounds());
+            ASSERT_EQ(sprites[i]->isVisible(), expected) << "leaf " << i << " at frame " << frame;
+            crossings += expected != before[i];
+            before[i] = expected;
+        }
+    }
+    EXPECT_GT(crossings, 10); // the sweep did take boxes across the edges
+}
+
+// A box that only touches the view's edge is in view; a hair further out it is not, even when only its
+// parent moved.
+TEST_F(VisibilityTest, TouchingTheEdgeUnderAMovingParentCounts) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->SetLocalPosition({1.25f, 0.0f});
+    auto* r = child->AddComponent<SpriteRenderer>();
+    r->sprite = SolidSprite(Color::White());
+    const Rect view = Camera::main()->WorldViewRect();
+    Step();
+    // The box's left edge (child at x + 0.5 - 0.5) lands on the view's right edge exactly.
+    const float x = view.xMax() - 1.25f + 0.5f;
+    parent->transform()->SetLocalPosition({x, 0.0f});
+    Step();
+    ASSERT_EQ(r->bounds().x, view.xMax());
+    EXPECT_TRUE(r->isVisible());
+    parent->transform()->SetLocalPosition({std::nextafter(x, 10.0f), 0.0f});
+    Step();
+    ASSERT_GT(r->bounds().x, view.xMax());
+    EXPECT_FALSE(r->isVisible());
+}
+
+// The box a renderer keeps follows every change it depends on: its parent's pose, its own, the sprite's
+// pivot (a field of a shared sprite), flips, the sliced size and a new sprite.
+TEST_F(VisibilityTest, BoundsFollowEveryChangeTheyDependOn) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({1.0f, 0.0f});
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform(), false);
+    auto* r = child->AddComponent<SpriteRenderer>();
+    SpritePtr sprite = SolidSprite(Color::White()); // 1 x 1, pivot in the middle
+    r->sprite = sprite;
+    const auto expectBox = [&](Rect want, const char* after) {
+        Step();
+        const Rect got = r->bounds();
+        EXPECT_FLOAT_EQ(got.x, want.x) << after;
+        EXPECT_FLOAT_EQ(got.y, want.y) << after;
+        EXPECT_FLOAT_EQ(got.w, want.w) << after;
+        EXPECT_FLOAT_EQ(got.h, want.h) << after;
+    };
+    expectBox({0.5f, -0.5f, 1.0f, 1.0f}, "start");
+    parent->transform()->SetPosition({2.0f, 0.0f});
+    expectBox({1.5f, -0.5f, 1.0f, 1.0f}, "parent moved");
+    sprite->pivot = {0.0f, 0.0f};
+    expectBox({2.0f, 0.0f, 1.0f, 1.0f}, "pivot changed");
+    r->flipX = true;
+    expectBox({1.0f, 0.0f, 1.0f, 1.0f}, "flipped");
+    child->transform()->SetLocalScale({2.0f, 1.0f});
+    expectBox({0.0f, 0.0f, 2.0f, 1.0f}, "scaled");
+    r->drawMode = SpriteDrawMode::Sliced;
+    r->size = {3.0f, 1.0f};
+    expectBox({-4.0f, 0.0f, 6.0f, 1.0f}, "sliced");
+    r->drawMode = SpriteDrawMode::Simple;
+    r->flipX = false;
+    r->sprite = SolidSprite(Color::White(), 200, 100);
+    expectBox({0.0f, -0.5f, 4.0f, 1.0f}, "new sprite");
+    child->transform()->SetParent(nullptr, false);
+    expectBox({-2.0f, -0.5f, 4.0f, 1.0f}, "parent left");
 }
 
 } // namespace
