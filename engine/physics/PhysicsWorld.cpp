@@ -634,7 +634,7 @@ void PhysicsWorld::RebuildCollidersOf(Rigidbody2D* rb) {
     }
 }
 
-void PhysicsWorld::RecordPreStepPose(Rigidbody2D* rb) {
+[[gnu::always_inline]] inline void PhysicsWorld::RecordPreStepPose(Rigidbody2D* rb) {
     const b2Vec2& p = rb->body->GetPosition();
     rb->preStepX = p.x;
     rb->preStepY = p.y;
@@ -789,7 +789,7 @@ void PhysicsWorld::RefilterAll() {
 // Keeping transforms and bodies in step
 // ---------------------------------------------------------------------------------------------------------
 
-void PhysicsWorld::SyncBody(Rigidbody2D* rb, KeyTaker& keys) {
+[[gnu::always_inline]] inline void PhysicsWorld::SyncBody(Rigidbody2D* rb, KeyTaker& keys) {
     if (rb->bodyType != rb->appliedType || rb->mass != rb->appliedMass ||
         rb->gravityScale != rb->appliedGravityScale || rb->freezeRotation != rb->appliedFreezeRotation ||
         rb->simulated != rb->appliedSimulated || rb->linearDrag != rb->appliedLinearDrag ||
@@ -804,7 +804,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D* rb, KeyTaker& keys) {
     }
 }
 
-void PhysicsWorld::SyncCollider(Collider2D* c) {
+[[gnu::always_inline]] inline void PhysicsWorld::SyncCollider(Collider2D* c) {
     Transform* ct = TransformOf(c);
     // A new shape means new fixtures (and a fresh enter with whatever they touch); surface values do not.
     bool rebuild = c->ShapeFieldsChanged() || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
