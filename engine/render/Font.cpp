@@ -65,9 +65,19 @@ TTF_Font* Open(bool bold, int size) {
 
 } // namespace
 
+namespace {
+unsigned filesVersion = 0;
+} // namespace
+
+unsigned FontLibrary::FilesVersion() {
+    return filesVersion;
+}
+
 void FontLibrary::SetFontFiles(const std::string& regular, const std::string& bold) {
     Clear();
     State& s = Get();
+    if (s.files[0] != regular || s.files[1] != bold)
+        ++filesVersion;
     s.files[0] = regular;
     s.files[1] = bold;
     s.reported[0] = s.reported[1] = false;

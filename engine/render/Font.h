@@ -34,6 +34,9 @@ public:
 
     /// Replaces the font files (closing what was open).
     static void SetFontFiles(const std::string& regular, const std::string& bold);
+    /// Moves on whenever SetFontFiles names other files (text measures may then differ; the UI layout
+    /// reads it).
+    static unsigned FilesVersion();
     /// True when the font of that face can be opened.
     static bool Available(bool bold = false);
 

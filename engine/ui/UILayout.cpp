@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -471,8 +472,8 @@ void KeyNode(const GameObject* go, bool isRoot, LayoutKey& key) {
     }
 }
 
-// What the tree's root reads besides its objects: the canvas's sorting, the screen, the scale of the objects
-// above it and their canvas groups (a popup root being faded in). The scale factor follows from the screen
+// What the tree's root reads besides its objects: the canvas's sorting, the screen, the font files, the scale
+// of the objects above it and their canvas groups (a popup root being faded in). The scale factor follows from the screen
 // and the canvas and scaler fields, which the root object's own record holds.
 void KeyRoot(Canvas* root, LayoutKey& key) {
     key.Clear();
@@ -482,6 +483,8 @@ void KeyRoot(Canvas* root, LayoutKey& key) {
     key.U64(static_cast<std::uint64_t>(root->enableOrder()));
     key.I(Screen::width());
     key.I(Screen::height());
+    // Labels measure their text with the game's fonts.
+    key.U(FontLibrary::FilesVersion());
     key.V(go->transform()->lossyScale());
     for (const GameObject* p = go->parentObject(); p; p = p->parentObject()) {
         key.Reserve(2 + kComponentWords * p->components().size());

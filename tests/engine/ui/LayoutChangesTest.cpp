@@ -2,6 +2,7 @@
 // frame is then what a full layout gives), and not at all while nothing changes.
 
 #include "engine/core/Transform.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -198,6 +199,7 @@ TEST_F(LayoutChangesTest, EveryKindOfChangeIsSeenByTheNextFrame) {
         {"pager turned", [](Fixture& f) { f.pager()->GoToPage(1, false); }},
         {"pager spacing", [](Fixture& f) { f.pager()->spacing = 25; }},
         {"screen size", [](Fixture&) { Screen::SetFallbackSize(1080, 1920); }},
+        {"font files", [](Fixture&) { FontLibrary::SetFontFiles(FontLibrary::kDefaultBold, FontLibrary::kDefaultBold); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +218,7 @@ TEST_F(LayoutChangesTest, EveryKindOfChangeIsSeenByTheNextFrame) {
         EXPECT_NE(after, before) << "the change shows in the frame";
         EXPECT_EQ(after, FreshLayout()) << "the kept frame is what a full layout gives";
         Screen::SetFallbackSize(540, 960);
+        FontLibrary::SetFontFiles(FontLibrary::kDefaultRegular, FontLibrary::kDefaultBold);
     }
 }
 
