@@ -494,19 +494,22 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
             Log::Error(where + ": a sprite name may not be empty or hold brackets; skipped");
             continue;
         }
-        Json desc = it.value();
-        if (!desc.is_object()) {
+        // The sprite's description is read in place; only a template's sprite is put together in `merged`.
+        const Json* described = &it.value();
+        Json merged;
+        if (!described->is_object()) {
             Log::Error(where + ": expected an object; skipped");
             continue;
         }
         // A template gives the sprite its size, pivot and first layers; "vars" fill its "$names".
-        if (auto t = desc.find("template"); t != desc.end()) {
+        if (auto t = described->find("template"); t != described->end()) {
+            const Json& desc = *described;
             if (!t->is_string() || !templates.contains(t->get<std::string>()) ||
                 !templates[t->get<std::string>()].is_object()) {
                 Log::Error(where + ": no template named " + t->dump() + "; skipped");
                 continue;
             }
-            Json merged = templates[t->get<std::string>()];
+            merged = templates[t->get<std::string>()];
             std::string why;
             if (!Substitute(merged, desc.value("vars", Json::object()), why)) {
                 Log::Error(where + ": " + why + "; skipped");
@@ -525,8 +528,9 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
             if (extra.is_array())
                 for (auto& l : extra)
                     merged["layers"].push_back(l);
-            desc = std::move(merged);
+            described = &merged;
         }
+        const Json& desc = *described;
         PendingSprite ps;
         ps.name = name;
         Vec2 size;
@@ -548,7 +552,9 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
         }
         if (desc.contains("border") && !ReadBorder(desc["border"], ps.border))
             Log::Error(where + ": \"border\" must be [left, bottom, right, top] in pixels; ignored");
-        const Json layers = desc.value("layers", Json::array());
+        static const Json kNoLayers = Json::array();
+        const auto listed = desc.find("layers");
+        const Json& layers = listed != desc.end() ? *listed : kNoLayers;
         if (!layers.is_array())
             Log::Error(where + ": \"layers\" must be a list; the sprite is left empty");
         if (layers.is_array())
