@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/DataFolderLock.h"
+#include "engine/storage/SaveQueue.h"
 #include "engine/time/TimeModule.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Navigator.h"
@@ -200,6 +201,8 @@ int main(int argc, char** argv) {
     eng::Assets::Init(contentDir);
     eng::Assets::AttachTo(engine);
     eng::InitTime(engine);
+    // Saves asked for during a frame are written once, at its end (and at pause and quit).
+    eng::InitSaves(engine);
     eng::InitTween(engine);
     // Physics first among the content users: prefabs resolve layer names from its settings.
     eng::InitPhysics(engine, contentDir);

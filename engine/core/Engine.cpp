@@ -107,6 +107,7 @@ void Engine::RunFrame(bool draw) {
     RunPhase(FramePhase::EndOfFrame);
     RunPhase(FramePhase::Destroy);
     Contain("destroy flush", [&] { w.FlushDestroyed(); });
+    RunPhase(FramePhase::Saves);
 }
 
 void Engine::StepFrames(int frames) {
@@ -119,6 +120,7 @@ void Engine::Pause(bool value) {
         return;
     paused = value;
     worldPtr->ApplicationPause(value);
+    RunPhase(FramePhase::Saves);
 }
 
 void Engine::RequestExit(int status, const std::string& reason) {
@@ -135,6 +137,7 @@ void Engine::Quit() {
         return;
     quitDelivered = true;
     worldPtr->ApplicationQuit();
+    RunPhase(FramePhase::Saves);
 }
 
 } // namespace eng

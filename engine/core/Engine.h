@@ -23,9 +23,11 @@ enum class FramePhase {
     Visibility, ///< became visible / became invisible
     Render,     ///< draw the frame
     EndOfFrame, ///< end-of-frame waits
-    Destroy,    ///< the destroy flush, last
+    Destroy,    ///< the destroy flush
+    Saves,      ///< after the destroy flush: the saves asked for during the frame; also right after the
+                ///< pause and quit events
 };
-inline constexpr int kFramePhaseCount = 13;
+inline constexpr int kFramePhaseCount = 14;
 
 /// Owns the world and runs frames. Engine modules (physics, assets, tweens, rendering...) plug their work
 /// into the phases; the core phases (Start, Update, Coroutines, LateUpdate, EndOfFrame, Destroy) are built
@@ -55,7 +57,8 @@ public:
     /// Runs `frames` frames of the fixed headless delta.
     void StepFrames(int frames);
 
-    /// Application events, delivered to every component that asks (saves run here).
+    /// Application events, delivered to every component that asks (saves run here); the Saves hooks run
+    /// right after them.
     void Pause(bool paused);
     void Quit();
     void RequestQuit() { quitRequested = true; }

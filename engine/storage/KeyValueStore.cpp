@@ -3,8 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicWriteFile.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/SaveQueue.h"
 
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -167,6 +170,7 @@ KeyValueStore::KeyValueStore(fs::path path) : file(std::move(path)) {
 }
 
 KeyValueStore::~KeyValueStore() {
+    SaveQueue::Cancel(this);
     if (dirty)
         Save();
 }
@@ -274,11 +278,13 @@ void KeyValueStore::Write(const std::string& key, Value value) {
 
 void KeyValueStore::Changed() {
     dirty = true;
+    // Changes made together (in one frame) are written together, at its end.
     if (autoSave)
-        Save();
+        SaveQueue::Request(this, [this] { Save(); });
 }
 
 bool KeyValueStore::Save() {
+    SaveQueue::Cancel(this);
     if (!dirty)
         return true;
     Json entries = Json::object();
@@ -302,12 +308,21 @@ bool KeyValueStore::Save() {
     std::error_code ec;
     if (file.has_parent_path())
         fs::create_directories(file.parent_path(), ec);
+    std::string text = root.dump(2) + "\n";
+    // Changes that came back to what the file holds need no write.
+    struct stat info {};
+    if (text == savedText && ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) == text.size()) {
+        dirty = false;
+        return true;
+    }
     std::string error;
-    if (!AtomicWriteFile(file, root.dump(2) + "\n", error)) {
+    if (!AtomicWriteFile(file, text, error)) {
         Log::Error("Key-value store " + file.string() + " could not be saved: " + error +
                    "; the file keeps its previous content");
         return false;
     }
+    savedText = std::move(text);
     dirty = false;
     return true;
 }
@@ -330,6 +345,7 @@ void KeyValueStore::KeepAside(const std::string& why) {
 void KeyValueStore::Load() {
     values.clear();
     dirty = false;
+    savedText.clear();
     std::error_code ec;
 
     // A temporary file is only ever a write that did not finish: the store file is still the last good one.

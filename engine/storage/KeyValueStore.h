@@ -13,8 +13,10 @@ namespace eng {
 /// Small typed values by key, kept in one JSON file ("prefs.json" in the data folder for the game's own
 /// store). Each value remembers the type it was written as: reading it as another type gives the default.
 ///
-/// Changes are written to the file at once (AtomicWriteFile), unless auto-save is turned off for a batch
-/// and Save() is called after it. A file that cannot be read as a store is logged, moved aside as
+/// Changes are written to the file (AtomicWriteFile) at the end of the frame they were made in, all of a
+/// frame's in one write (SaveQueue; at once when no engine does saves), unless auto-save is turned off for
+/// a batch and Save() is called after it. Changes that leave the file's text as it was written last are
+/// not written again. A file that cannot be read as a store is logged, moved aside as
 /// "<name>.damaged-<UTC time>" and the store starts empty; temporary files of writes that never finished
 /// are removed and never read.
 class KeyValueStore {
@@ -53,8 +55,8 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    /// Writes the store if it has unsaved changes. Returns false (logged) when the file cannot be written;
-    /// the changes then stay unsaved and the file keeps its previous content.
+    /// Writes the store now if it has unsaved changes. Returns false (logged) when the file cannot be
+    /// written; the changes then stay unsaved and the file keeps its previous content.
     bool Save();
     /// With auto-save off, changes wait for Save() (or the destructor). On by default.
     void SetAutoSave(bool on) { autoSave = on; }
@@ -80,6 +82,7 @@ private:
     std::map<std::string, Value> values;
     bool dirty = false;
     bool autoSave = true;
+    std::string savedText; // the file's text as this store last wrote it
 };
 
 } // namespace eng

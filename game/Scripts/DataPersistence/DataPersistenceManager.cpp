@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/SaveQueue.h"
 #include "game/Scripts/DataPersistence/DateValue.h"
 #include "game/Scripts/Game/UserInfo.h"
 
@@ -136,6 +137,7 @@ bool DataPersistenceManager::Initialize() {
     eng::Log::Info("DataPersistence Init");
     dataHandler.reset();
     isFirstLoadData = false;
+    ForgetLastWritten();
     if (!settingsFile.empty()) {
         std::string error;
         if (!LoadSettings(eng::Assets::ContentDir() / settingsFile, &error)) {
@@ -212,7 +214,8 @@ void DataPersistenceManager::LoadGameData() {
 void DataPersistenceManager::NewGameData() {
     gameData = GameData{};
     PushData();
-    SaveGameData();
+    // Written at the end of the frame (at start-up, the first one), as the run's first save.
+    RequestSave();
 }
 
 void DataPersistenceManager::PushData() {
@@ -227,16 +230,46 @@ void DataPersistenceManager::SaveData() {
 }
 
 bool DataPersistenceManager::SaveGameData() {
+    const SaveOutcome outcome = Save();
+    return outcome == SaveOutcome::Written || outcome == SaveOutcome::Unchanged;
+}
+
+void DataPersistenceManager::RequestSave() {
+    eng::SaveQueue::Request(this, [this] { Save(); });
+}
+
+DataPersistenceManager::SaveOutcome DataPersistenceManager::Save() {
+    // This save writes the state of now: a save asked for earlier has nothing left to do.
+    eng::SaveQueue::Cancel(this);
     if (!isFirstLoadData || disableDataPersistence || !dataHandler)
-        return false;
+        return SaveOutcome::Refused;
     if (!gameData) {
         eng::Log::Warning("No data was found. A New Game needs to be started before data can be saved.");
-        return false;
+        return SaveOutcome::Refused;
     }
     SaveData();
+    if (lastWritten && lastWrittenProfile == selectedProfileId) {
+        // Compared with the save times of the last write: only the rest is the player's progress.
+        GameData& now = *gameData;
+        const auto updated = now.lastUpdated;
+        const auto saveTime = now.lastSaveTime;
+        now.lastUpdated = lastWritten->lastUpdated;
+        now.lastSaveTime = lastWritten->lastSaveTime;
+        const bool same = now == *lastWritten;
+        now.lastUpdated = updated;
+        now.lastSaveTime = saveTime;
+        if (same && dataHandler->HasSaveFiles(selectedProfileId))
+            return SaveOutcome::Unchanged;
+    }
     gameData->lastUpdated = DateValue::FromTimePoint(std::chrono::system_clock::now());
     gameData->lastSaveTime = GetTimeStampFromDateTime(std::chrono::system_clock::now());
-    return dataHandler->Save(*gameData, selectedProfileId);
+    if (!dataHandler->Save(*gameData, selectedProfileId)) {
+        ForgetLastWritten();
+        return SaveOutcome::Failed;
+    }
+    lastWritten = *gameData;
+    lastWrittenProfile = selectedProfileId;
+    return SaveOutcome::Written;
 }
 
 double DataPersistenceManager::GetTimeStampFromDateTime(std::chrono::system_clock::time_point dateTime) {
@@ -256,7 +289,7 @@ eng::Routine DataPersistenceManager::AutoSave() {
                                  ? autoSaveTimeSeconds
                                  : kMinAutoSavePeriod;
         co_await eng::WaitForSeconds{period};
-        if (SaveGameData())
+        if (Save() == SaveOutcome::Written)
             eng::Log::Info("Auto Saved Game");
     }
 }
@@ -269,12 +302,14 @@ void DataPersistenceManager::ChangeSelectedProfileId(const std::string& newProfi
 void DataPersistenceManager::DeleteProfileData(const std::string& profileId) {
     if (!dataHandler)
         return;
+    ForgetLastWritten();
     dataHandler->Delete(profileId);
     InitializeSelectedProfileId();
     LoadGameData();
 }
 
 void DataPersistenceManager::DeleteData() {
+    ForgetLastWritten();
     const fs::path path = DataFolder() / testSelectedProfileId / fileName;
     try {
         std::error_code ec;
@@ -310,4 +345,12 @@ void DataPersistenceManager::OnApplicationPause(bool paused) {
 
 void DataPersistenceManager::OnApplicationQuit() {
     SaveGameData();
+}
+
+void DataPersistenceManager::OnDestroy() {
+    eng::SaveQueue::DoNow(this);
+}
+
+DataPersistenceManager::~DataPersistenceManager() {
+    eng::SaveQueue::Cancel(this);
 }

@@ -66,8 +66,14 @@ public:
     void LoadGameData();
     void NewGameData();
     void PushData();
-    /// Pulls the record from the data objects and writes it. True when a file was written and verified.
+    /// Pulls the record from the data objects and writes it now, unless the save file already holds it (the
+    /// last record this manager wrote, to the same profile, with nothing but its save times differing, and
+    /// both files still there). True when the file holds the record: written and verified now, or unchanged.
+    /// Does the save asked for by RequestSave, if one is pending.
     bool SaveGameData();
+    /// Asks for SaveGameData at the end of this frame: however often asked during a frame, it is done once
+    /// (eng::SaveQueue; at once when no engine does saves).
+    void RequestSave();
     void StartAutoSaving();
     /// Appends the profile (UserInfo) to the data objects.
     void AddDataInterface();
@@ -92,8 +98,16 @@ public:
 
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// A save still asked for is done before the manager goes.
+    void OnDestroy() override;
+    ~DataPersistenceManager() override;
 
 private:
+    enum class SaveOutcome { Refused, Failed, Unchanged, Written };
+    SaveOutcome Save();
+    /// Forgets the last record written, so the next save writes whatever it holds.
+    void ForgetLastWritten() { lastWritten.reset(); }
+
     struct DataObject {
         eng::Handle<eng::Component> component; // empty for plain objects such as the profile
         bool isComponent = false;
@@ -112,4 +126,7 @@ private:
     std::string selectedProfileId;
     eng::CoroutineHandle autoSaveRoutine;
     bool isFirstLoadData = false;
+    /// The record as this manager last wrote it, and to which profile.
+    std::optional<GameData> lastWritten;
+    std::string lastWrittenProfile;
 };

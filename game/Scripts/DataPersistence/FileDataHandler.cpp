@@ -434,6 +434,15 @@ eng::AtomicFileWriter& FileDataHandler::WriterFor(const fs::path& path) {
     return it->second;
 }
 
+bool FileDataHandler::HasSaveFiles(const std::string& profileId) const {
+    if (!IsValidProfileId(profileId))
+        return false;
+    const fs::path fullPath = DataFilePath(profileId);
+    struct stat info {};
+    return ::lstat(fullPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::lstat(WithSuffix(fullPath, backupExtension).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void FileDataHandler::Delete(const std::string& profileId) {
     if (!CheckProfileId(profileId, "Deleting a profile"))
         return;

@@ -39,6 +39,8 @@ public:
     /// Writes, verifies and backs up the profile's file. Returns true when the new file was written
     /// and read back; failures are logged, and the backup is then left as it was.
     bool Save(const GameData& data, const std::string& profileId);
+    /// True when the profile's save file and backup are both there (as files).
+    bool HasSaveFiles(const std::string& profileId) const;
     /// Removes the profile's folder with everything in it.
     void Delete(const std::string& profileId);
     /// Every profile that has a save, as (profile id, record), in the order of the folder names.

@@ -306,10 +306,10 @@ void GameController::OnPassLevel(const std::string& oldLevelID, const std::strin
         OpenPopup(PopupNames::WIN, baseRewardPerLevel, pauseOnOpen, [](eng::NavigableController*) {});
     }
     UserInfo::Instance().OnPassedLevel(curLevel);
-    // A passed level is saved at once rather than at the next auto-save, so a process killed meanwhile
-    // does not lose it.
+    // A passed level is saved at the end of this frame rather than at the next auto-save, so a process
+    // killed meanwhile does not lose it.
     if ((bothLevels || newLevelID == kEmptyStage) && DataPersistenceManager::HasInstance())
-        DataPersistenceManager::Instance()->SaveGameData();
+        DataPersistenceManager::Instance()->RequestSave();
 }
 
 void GameController::OnDead() {

@@ -3,9 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WallClock.h"
-#include "engine/storage/AtomicWriteFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/SaveQueue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,12 +66,7 @@ void AppendJsonLine(const std::string& fileName, const Json& line) {
 bool WriteJsonFile(const std::string& fileName, const Json& content) {
     if (!filesEnabled)
         return false;
-    const std::filesystem::path file = ServicesFolder() / fileName;
-    std::string error;
-    if (!eng::AtomicWriteFile(file, content.dump(2) + "\n", error)) {
-        eng::Log::Error("Services: cannot write " + file.string() + ": " + error);
-        return false;
-    }
+    eng::WriteFileAtFrameEnd(ServicesFolder() / fileName, content.dump(2) + "\n", "Services");
     return true;
 }
 

@@ -30,7 +30,8 @@ bool FilesEnabled();
 
 /// Appends one JSON object as a line to a file of the services folder; a failed write is logged once per file.
 void AppendJsonLine(const std::string& fileName, const Json& line);
-/// Replaces a file of the services folder with `content` (written atomically).
+/// Replaces a file of the services folder with `content`: written atomically at the end of the frame, once
+/// however often replaced meanwhile (eng::WriteFileAtFrameEnd). False when the files are off.
 bool WriteJsonFile(const std::string& fileName, const Json& content);
 /// Reads a JSON file of the services folder: nullopt when it does not exist; a file that is not JSON is
 /// logged (file, why) and read as nullopt too.

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/storage/AtomicWriteFile.h"
+#include "engine/storage/SaveQueue.h"
 #include "game/Scripts/DataPersistence/DataPersistenceManager.h"
 #include "game/Scripts/DataPersistence/DateValue.h"
 #include "game/Scripts/DataPersistence/FileDataHandler.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -297,4 +300,79 @@ TEST_F(PersistenceManagerTest, TheShippedSettingsReadWithoutAnError) {
     eng::LogCapture log;
     EXPECT_TRUE(manager->LoadSettings(eng::Assets::ContentDir() / "settings" / "persistence.json"));
     EXPECT_EQ(log.Count(eng::LogLevel::Error), 0);
+}
+
+// With the engine doing saves at its frame ends (as the game runs), saves asked for are written once a
+// frame at most, a save with nothing new is not written, and pause, quit and the manager's end write what
+// is still asked for before they return. Each step: what happens, how many saves reach the disk (each is
+// the file and its backup), and the progress the file then holds.
+TEST_F(PersistenceManagerTest, SavesOfAFrameAreWrittenOnceAndUnchangedOnesNotAtAll) {
+    eng::InitSaves(engine);
+    DataPersistenceManager* manager = MakeManager();
+    UserInfo& user = UserInfo::Instance();
+    auto inAFrame = [&](std::function<void()> work) {
+        return [&, work] {
+            const int id = engine.AddHook(eng::FramePhase::Update, work);
+            engine.StepFrames(1);
+            engine.RemoveHook(id);
+        };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::uint64_t saves;
+        int stored; // showHomeCounter in the file; -1: no file yet
+    };
+    const Step steps[] = {
+        {"start-up asks for the first save", [&] { manager->Initialize(); }, 0, -1},
+        {"which the first frame writes", [&] { engine.StepFrames(1); }, 1, 0},
+        {"three changes and three saves asked for in one frame",
+         inAFrame([&] {
+             for (int i = 0; i < 3; ++i) {
+                 user.IncreaseShowHomeNumber();
+                 manager->RequestSave();
+             }
+         }),
+         1, 3},
+        {"asked for again, nothing changed", inAFrame([&] { manager->RequestSave(); }), 0, 3},
+        {"saved now, nothing changed", [&] { EXPECT_TRUE(manager->SaveGameData()); }, 0, 3},
+        {"paused and resumed, nothing changed", [&] { engine.Pause(true), engine.Pause(false); }, 0, 3},
+        {"a change asked for, then a pause in the same frame",
+         inAFrame([&] {
+             user.IncreaseShowHomeNumber();
+             manager->RequestSave();
+             engine.Pause(true);
+             engine.Pause(false);
+         }),
+         1, 4},
+        {"the save file removed meanwhile",
+         [&] {
+             fs::remove(data.Path() / "default" / "data.game");
+             manager->RequestSave();
+             engine.StepFrames(1);
+         },
+         1, 4},
+        {"a change and a save asked for, then the quit before the frame ends",
+         [&] {
+             user.IncreaseShowHomeNumber();
+             manager->RequestSave();
+             engine.Quit();
+         },
+         1, 5},
+        {"a change asked for, then the manager destroyed",
+         [&] {
+             user.IncreaseShowHomeNumber();
+             manager->RequestSave();
+             eng::DestroyImmediate(manager->gameObject());
+         },
+         1, 6},
+    };
+    for (const Step& step : steps) {
+        eng::FlushTimes flushes;
+        eng::MeasureFlushes(&flushes);
+        step.run();
+        eng::MeasureFlushes(nullptr);
+        EXPECT_EQ(flushes.calls / 4, step.saves) << step.name;
+        EXPECT_EQ(HasFile("default") ? Stored("default").showHomeCounter : -1, step.stored) << step.name;
+    }
 }
