@@ -61,8 +61,30 @@ Painter::Painter(RenderDevice& device) : dev(device) {
     targetH = dev.height();
 }
 
+void Painter::Reach(bool covers) {
+    if (!clearPending || !onScreen)
+        return;
+    clearPending = false;
+    if (!covers)
+        ClearNow(pendingClear);
+}
+
+void Painter::FlushClear() {
+    Reach(false);
+}
+
+bool Painter::Unclipped() const {
+    if (clips.empty())
+        return true;
+    const Rect& c = clips.back();
+    return c.x <= 0.0f && c.y <= 0.0f && c.xMax() >= static_cast<float>(targetW) &&
+           c.yMax() >= static_cast<float>(targetH);
+}
+
 void Painter::SetTarget(const RenderTexture* target) {
+    FlushClear();
     clips.clear();
+    onScreen = target == nullptr;
     SDL_RenderSetClipRect(dev.sdl(), nullptr);
     if (target) {
         SDL_Texture* t = target->Bind(dev);
@@ -78,6 +100,16 @@ void Painter::SetTarget(const RenderTexture* target) {
 }
 
 void Painter::Clear(Color color) {
+    Reach(true);
+    if (onScreen && dev.quadCache()) {
+        clearPending = true;
+        pendingClear = color;
+        return;
+    }
+    ClearNow(color);
+}
+
+void Painter::ClearNow(Color color) {
     SDL_Color c = ToSdl(color);
     SDL_RenderSetClipRect(dev.sdl(), nullptr);
     SDL_SetRenderDrawColor(dev.sdl(), c.r, c.g, c.b, c.a);
@@ -152,11 +184,15 @@ void Painter::DrawTexture(const Texture& texture, const PixelRect& source, const
     // Software renderers draw through baked copies (see QuadCache).
     if (QuadCache* cache = dev.quadCache()) {
         const Color corners[4] = {tint, tint, tint, tint};
+        if (clearPending)
+            Reach(Unclipped() && cache->CoversTarget(texture, source, tl, ex, ey, corners, ToSdl(blend), targetW,
+                                                     targetH));
         if (cache->Draw(dev, texture, source, tl, ex, ey, corners, ToSdl(blend))) {
             ++calls;
             return;
         }
     }
+    Reach(false);
     if (std::fabs(Vec2::Dot(ex, ey)) > 1e-3f * lx * ly) {
         // Sheared: only triangles can draw it.
         Color corners[4] = {tint, tint, tint, tint};
@@ -200,6 +236,9 @@ void Painter::DrawTexture(const Texture& texture, const PixelRect& source, const
         tl.y = H - tl.y;
         tr.y = H - tr.y;
         bl.y = H - bl.y;
+        if (clearPending)
+            Reach(Unclipped() && cache->CoversTarget(texture, source, tl, tr - tl, bl - tl, corners, ToSdl(blend),
+                                                     targetW, targetH));
         if (cache->Draw(dev, texture, source, tl, tr - tl, bl - tl, corners, ToSdl(blend))) {
             ++calls;
             return;
@@ -323,6 +362,7 @@ void Painter::Geometry(const Texture* texture, const PixelRect& source, const Af
         v[i].tex_coord = {uv[i].x, uv[i].y};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    Reach(false);
     if (t) {
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
@@ -355,6 +395,7 @@ void Painter::DrawTriangles(const Texture* texture, const std::vector<PainterVer
                        std::to_string(vertices.size()) + " vertices; nothing drawn");
             return;
         }
+    Reach(false);
     if (t) {
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
@@ -371,6 +412,8 @@ void Painter::FillRect(const Rect& rect, Color color) {
     if (color.a <= 0.0f || rect.w <= 0.0f || rect.h <= 0.0f || Culled(rect))
         return;
     SDL_Color c = ToSdl(color);
+    Reach(c.a == 255 && Unclipped() && rect.x <= 0.0f && rect.y <= 0.0f &&
+          rect.xMax() >= static_cast<float>(targetW) && rect.yMax() >= static_cast<float>(targetH));
     SDL_SetRenderDrawBlendMode(dev.sdl(), c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(dev.sdl(), c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, static_cast<float>(targetH) - rect.yMax(), rect.w, rect.h};

@@ -49,7 +49,8 @@ public:
     void SetTarget(const RenderTexture* target);
     int targetWidth() const { return targetW; }
     int targetHeight() const { return targetH; }
-    /// Fills the whole target (ignores clipping).
+    /// Fills the whole target (ignores clipping). On a software screen the fill waits for the next draw,
+    /// which may cover the whole screen anyway.
     void Clear(Color color);
 
     /// Draws `source` (texture pixels, rows from the top) of `texture` onto the unit quad mapped by `quad`.
@@ -93,6 +94,9 @@ public:
     Rect clip() const;
     int clipDepth() const { return static_cast<int>(clips.size()); }
 
+    /// Runs a clear of the screen held back by Clear (before the screen is read or shown).
+    void FlushClear();
+
     /// Draw calls sent to the device since the painter was made (benchmarks).
     long long drawCalls() const { return calls; }
 
@@ -110,6 +114,12 @@ public:
 
 private:
     void ApplyClip();
+    /// Before a draw lands on the screen: a held-back clear is dropped when the draw `covers` the whole
+    /// screen with opaque pixels, else run first.
+    void Reach(bool covers);
+    void ClearNow(Color color);
+    /// True while nothing narrows drawing on the screen.
+    bool Unclipped() const;
     /// One warning per sprite whose borders leave no middle to stretch.
     static void WarnNoMiddle(const Sprite& sprite);
     /// True when the target-space box misses the clip (nothing to draw).
@@ -122,6 +132,11 @@ private:
     int targetH = 0;
     std::vector<Rect> clips;
     long long calls = 0;
+    /// A clear of the screen waiting for the next draw (software screens: a full-screen opaque backdrop
+    /// drawn next makes it pointless).
+    bool clearPending = false;
+    Color pendingClear;
+    bool onScreen = true;
 };
 
 } // namespace eng

@@ -82,10 +82,8 @@ void QuadCache::Clear() {
     totalPixels = 0;
 }
 
-bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRect& src, Vec2 origin,
-                     Vec2 axisX, Vec2 axisY, const Color corners[4], int blendMode) {
-    if (!texture.hasPixels() || src.w <= 0 || src.h <= 0)
-        return false;
+QuadCache::Key QuadCache::MakeKey(const Texture& texture, const PixelRect& src, Vec2 axisX, Vec2 axisY,
+                                  const Color corners[4]) {
     Key key{};
     key.texture = texture.serial();
     key.version = texture.version();
@@ -99,6 +97,28 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
     key.axes[3] = static_cast<int>(std::lround(axisY.y * kQuantum));
     for (int i = 0; i < 4; ++i)
         key.colors[i] = Pack(corners[i]);
+    return key;
+}
+
+bool QuadCache::CoversTarget(const Texture& texture, const PixelRect& src, Vec2 origin, Vec2 axisX, Vec2 axisY,
+                             const Color corners[4], int blendMode, int width, int height) const {
+    if (!texture.hasPixels() || src.w <= 0 || src.h <= 0 ||
+        (blendMode != SDL_BLENDMODE_BLEND && blendMode != SDL_BLENDMODE_NONE))
+        return false;
+    auto found = cache.find(MakeKey(texture, src, axisX, axisY, corners));
+    if (found == cache.end() || !found->second.opaque)
+        return false;
+    const Entry& e = found->second;
+    const int x = static_cast<int>(std::lround(origin.x)) + e.offsetX;
+    const int y = static_cast<int>(std::lround(origin.y)) + e.offsetY;
+    return x <= 0 && y <= 0 && x + e.baked->width() >= width && y + e.baked->height() >= height;
+}
+
+bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRect& src, Vec2 origin,
+                     Vec2 axisX, Vec2 axisY, const Color corners[4], int blendMode) {
+    if (!texture.hasPixels() || src.w <= 0 || src.h <= 0)
+        return false;
+    const Key key = MakeKey(texture, src, axisX, axisY, corners);
     // Whole-pixel placement: every copy is baked for an origin on a pixel corner.
     const int ox = static_cast<int>(std::lround(origin.x));
     const int oy = static_cast<int>(std::lround(origin.y));

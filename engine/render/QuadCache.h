@@ -34,6 +34,10 @@ public:
     /// quad that needs no copy on a screen out of our reach).
     bool Draw(RenderDevice& device, const Texture& texture, const PixelRect& source, Vec2 origin, Vec2 axisX,
               Vec2 axisY, const Color corners[4], int sdlBlendMode);
+    /// True when Draw would put the quad down as a kept copy whose pixels are all opaque and which covers
+    /// the whole width x height target from its corner (0, 0): nothing drawn under it would show.
+    bool CoversTarget(const Texture& texture, const PixelRect& source, Vec2 origin, Vec2 axisX, Vec2 axisY,
+                      const Color corners[4], int sdlBlendMode, int width, int height) const;
     /// Drops copies unused in the frame that just ended.
     void BeginFrame();
     void Clear();
@@ -57,6 +61,8 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
+    static Key MakeKey(const Texture& texture, const PixelRect& source, Vec2 axisX, Vec2 axisY,
+                       const Color corners[4]);
     struct Entry {
         std::shared_ptr<Texture> baked;
         int offsetX = 0;

@@ -257,6 +257,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     if (!cleared)
         painter.Clear(Color::Black());
     Painter::DrawOverlays(painter);
+    painter.FlushClear();
     device.Present();
     s.last.drawCalls = painter.drawCalls();
 }

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Painter.h"
 #include "engine/render/QuadCache.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/TextMesh.h"
@@ -206,6 +207,19 @@ TEST_F(HeadlessFrameTest, AQuadDrawnWithoutACopyKeepsToTheClipAndItsBlend) {
     EXPECT_TRUE(Near(Pixel(50, 80), kSky)) << "clipped";
     EXPECT_TRUE(Near(Pixel(15, 80), kSky)) << "outside the quad";
     EXPECT_TRUE(Near(Pixel(30, 112), kSky)) << "above the quad";
+}
+
+TEST_F(HeadlessFrameTest, TheScreenIsClearedUnlessAKeptOpaqueCopyCoversItAll) {
+    Step();
+    EXPECT_TRUE(Near(Pixel(45, 80), kSky)) << "a frame of nothing but the clear still shows it";
+    SpriteRenderer* backdrop = Square("Backdrop", Color::Red(), {0, 0}, 2.5f, 0);
+    Step(2);
+    EXPECT_TRUE(Near(Pixel(45, 80), Color::Red()));
+    EXPECT_EQ(RenderSystem::LastFrame().drawCalls, 1) << "nothing is filled under a full-screen opaque copy";
+    backdrop->color = Color(1, 0, 0, 0.5f);
+    Step(2);
+    EXPECT_TRUE(Near(Pixel(45, 80), Color(0.6f, 0.2f, 0.4f), 3)) << "the clear shows through";
+    EXPECT_EQ(RenderSystem::LastFrame().drawCalls, 2);
 }
 
 TEST_F(HeadlessFrameTest, ScreenshotAtAFrameAndBackAsATexture) {
