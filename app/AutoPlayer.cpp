@@ -1,6 +1,7 @@
 #include "app/AutoPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FastCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -277,7 +278,7 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
     const eng::Camera* view = eng::Camera::main();
     const float top = view ? view->transform()->position().y + view->orthographicSize : b.y + 7.2f;
     const auto consider = [&](const Obstacle* obstacle) {
-        if (!obstacle || dynamic_cast<const StaticObst*>(obstacle))
+        if (!obstacle || eng::FastCast<const StaticObst>(obstacle))
             return;
         // Only what is on screen: what falls from far above is dealt with when it comes into sight.
         if (obstacle->transform()->position().y > top + 0.6f)
@@ -286,7 +287,7 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
         const auto* collider = obstacle->GetComponent<eng::Collider2D>();
         if (!body || !collider || !collider->isActiveAndEnabled() || !collider->HasShapes())
             return;
-        const auto* move = dynamic_cast<const MoveObst*>(obstacle);
+        const auto* move = eng::FastCast<const MoveObst>(obstacle);
         // Walls that open and sweepers that cannot be stopped keep off the balloon by design, and the
         // protector cannot push them.
         if (move && !move->canStop)
@@ -317,7 +318,7 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
         for (const auto& entry : stage->obstacles) {
             const Obstacle* obstacle = entry.Get();
             consider(obstacle);
-            if (const auto* shooter = dynamic_cast<const ObstShooter*>(obstacle))
+            if (const auto* shooter = eng::FastCast<const ObstShooter>(obstacle))
                 for (const auto& shot : shooter->obstacles)
                     consider(shot.Get());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/FastCast.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -57,14 +58,14 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = FastCast<T>(c.get()))
                 return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = FastCast<T>(c.get()))
                 out.push_back(t);
         return out;
     }
@@ -128,7 +129,7 @@ private:
         if (!includeInactive && !isActiveInHierarchy)
             return;
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = FastCast<T>(c.get()))
                 out.push_back(t);
         for (auto& child : childObjects)
             child->CollectInChildren<T>(out, includeInactive);

@@ -12,8 +12,9 @@ bool Selectable::IsInteractable() const {
         return false;
     for (const GameObject* g = gameObject(); g; g = g->parentObject()) {
         bool stop = false;
-        for (auto* group : g->GetComponents<CanvasGroup>()) {
-            if (!group->enabled())
+        for (const auto& component : g->components()) {
+            const auto* group = FastCast<const CanvasGroup>(component.get());
+            if (!group || !group->enabled())
                 continue;
             if (!group->interactable)
                 return false;

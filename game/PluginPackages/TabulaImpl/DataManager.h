@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FastCast.h"
 #include "engine/core/Log.h"
 #include "game/PluginPackages/TabulaImpl/DataCache.h"
 #include "game/PluginPackages/TabulaImpl/SheetContainer.h"
@@ -39,7 +40,7 @@ public:
     /// The row of kind T under id, or null (logged) when there is none or it is of another kind.
     template <typename T> const T* GetData(std::string_view id) const {
         const IDataModel* row = allData ? allData->Find(id) : nullptr;
-        if (const T* typed = dynamic_cast<const T*>(row))
+        if (const T* typed = eng::FastCast<const T>(row))
             return typed;
         eng::Log::Info("<color=red>Cannot Find item ID " + std::string(id) + "</color>");
         return nullptr;
@@ -51,7 +52,7 @@ public:
         if (!allData)
             return rows;
         for (const auto& entry : allData->Entries())
-            if (const T* typed = dynamic_cast<const T*>(entry.second))
+            if (const T* typed = eng::FastCast<const T>(entry.second))
                 rows.push_back(typed);
         return rows;
     }
