@@ -55,16 +55,16 @@ void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder();
     FileDataHandler handler(folder.string(), "data.game", state.range(0) != 0);
     GameData data = ProfileWithPassedLevels(500);
-    double cpu = 0.0;
+    // The thread's CPU clock is read around the whole loop, not each save: a read costs a system call.
     eng::FlushTimes flushes;
     eng::MeasureFlushes(&flushes);
+    const double begin = ThreadCpuSeconds();
     for (auto _ : state) {
         ++data.interCounter;
-        const double begin = ThreadCpuSeconds();
         if (!handler.Save(data, "main"))
             state.SkipWithError("save failed");
-        cpu += ThreadCpuSeconds() - begin;
     }
+    const double cpu = ThreadCpuSeconds() - begin;
     eng::MeasureFlushes(nullptr);
     using benchmark::Counter;
     state.counters["cpu_us"] = Counter((cpu - flushes.cpuSeconds) * 1e6, Counter::kAvgIterations);

@@ -77,7 +77,8 @@ std::string RandomSuffix() {
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t value = 0;
     if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
-        const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         value = now * 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter++;
     }
     char text[17];
@@ -193,12 +194,14 @@ bool AtomicFileWriter::Write(std::string_view bytes, std::string& error) {
         error = Why("cannot open the folder", folder);
         return false;
     }
-    const bool ok = WriteIn(dir, bytes, error);
+    const bool ok = Write(dir, bytes, error);
     ::close(dir);
     return ok;
 }
 
-bool AtomicFileWriter::WriteIn(int dir, std::string_view bytes, std::string& error) {
+bool AtomicFileWriter::Write(int dir, std::string_view bytes, std::string& error) {
+    if (!IsFilePath(path, error))
+        return false;
     const std::string name = path.filename().string();
     const fs::path folder = path.parent_path();
     std::string temp;
@@ -269,7 +272,8 @@ bool AtomicFileWriter::WriteIn(int dir, std::string_view bytes, std::string& err
     }
     // Nothing at the path yet, or a file system that cannot swap.
     if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-        error = "cannot rename " + (folder / temp).string() + " to " + path.string() + ": " + std::strerror(errno);
+        error = "cannot rename " + (folder / temp).string() + " to " + path.string() + ": " +
+                std::strerror(errno);
         ::unlinkat(dir, temp.c_str(), 0);
         return false;
     }

@@ -46,11 +46,12 @@ public:
 
     /// Replaces the file with `bytes`. On failure the file is as it was and `error` says what and where.
     bool Write(std::string_view bytes, std::string& error);
+    /// The same through a descriptor of the file's folder that the caller opened (O_RDONLY | O_DIRECTORY)
+    /// for several files in it; the folder flushed is that one.
+    bool Write(int folder, std::string_view bytes, std::string& error);
     const std::filesystem::path& Path() const { return path; }
 
 private:
-    bool WriteIn(int folder, std::string_view bytes, std::string& error);
-
     std::filesystem::path path;
     std::string spare; // the spare's name in the folder; empty while there is none to reuse
     dev_t spareDevice = 0;
@@ -70,8 +71,8 @@ void MeasureFlushes(FlushTimes* times);
 
 namespace atomic_write_detail {
 /// AtomicWriteFile with the temporary file's name given (for tests): fails when anything is at `temp`.
-bool WriteThrough(const std::filesystem::path& path, const std::filesystem::path& temp, std::string_view bytes,
-                  std::string& error);
+bool WriteThrough(const std::filesystem::path& path, const std::filesystem::path& temp,
+                  std::string_view bytes, std::string& error);
 } // namespace atomic_write_detail
 
 } // namespace eng

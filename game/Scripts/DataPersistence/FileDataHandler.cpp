@@ -62,12 +62,35 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
     return true;
 }
 
-/// True when the file holds exactly `expected`. Each read asks for one byte more than is still expected, so
-/// a file of the right length ends with a short read (its end) and a longer one shows at once.
-bool FileHoldsExactly(const fs::path& path, std::string_view expected, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+/// An open profile folder (made first when it is not there yet); `fd` is -1 when it cannot be opened, with
+/// `why` set.
+struct Folder {
+    Folder(const fs::path& path, std::string& why) {
+        const auto open = [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+        fd = open();
+        if (fd < 0 && errno == ENOENT) {
+            fs::create_directories(path);
+            fd = open();
+        }
+        if (fd < 0)
+            why = "cannot open the folder " + path.string() + ": " + std::strerror(errno);
+    }
+    ~Folder() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    int fd = -1;
+};
+
+/// True when the file (in the open `folder`) holds exactly `expected`. Each read asks for one byte more
+/// than is still expected, so a file of the right length ends with a short read (its end) and a longer one
+/// shows at once.
+bool FileHoldsExactly(int folder, const fs::path& path, std::string_view expected, std::string& why) {
+    const int fd = ::openat(folder, path.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        why = std::string("cannot open the file for reading: ") + std::strerror(errno);
+        why = "cannot open " + path.string() + " for reading: " + std::strerror(errno);
         return false;
     }
     std::string stored(expected.size() + 1, '\0');
@@ -94,13 +117,24 @@ bool FileHoldsExactly(const fs::path& path, std::string_view expected, std::stri
 // checked to be exactly these, parsing it again proves nothing more. Any other text is parsed as a load
 // would parse it.
 bool IsEverydayRecordText(std::string_view text) {
-    unsigned char outside = 0;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        outside |= static_cast<unsigned char>(c < 0x20 || c > 0x7E);
+    // Eight bytes at a time: a byte with its high bit set, below 0x20, or 0x7F in any of them.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    auto hasByteBelow = [](std::uint64_t word, std::uint64_t n) {
+        return ((word - kOnes * n) & ~word & kHigh) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & kHigh) != 0 || hasByteBelow(word, 0x20) || hasByteBelow(word ^ (kOnes * 0x7F), 1))
+            return false;
     }
-    if (outside)
-        return false;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
     for (const std::string_view exponent : {"e+", "e-", "E+", "E-"})
         if (text.find(exponent) != std::string_view::npos)
             return false;
@@ -144,8 +178,8 @@ void MoveObstacleAside(const fs::path& path, const std::string& what, const std:
         return;
     const fs::path kept = KeepAside(path, "obstacle in place of " + path.string());
     if (!kept.empty())
-        eng::Log::Warning(what + " " + path.string() + " is not a file; it was moved aside to " + kept.string() +
-                          then);
+        eng::Log::Warning(what + " " + path.string() + " is not a file; it was moved aside to " +
+                          kept.string() + then);
 }
 
 } // namespace
@@ -388,14 +422,18 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
         const std::string json = data.ToJson();
         const std::string text = useEncryption ? EncryptDecrypt(json) : json;
 
+        // One descriptor of the profile folder serves both files and the check between them.
         std::string why;
-        if (!WriteSaveFile(fullPath, "Data file", text, why))
+        const Folder folder(fullPath.parent_path(), why);
+        if (folder.fd < 0)
+            throw std::runtime_error(why);
+        if (!WriteSaveFile(folder.fd, fullPath, "Data file", text, why))
             throw std::runtime_error(why);
 
         // Verify what is on the disk now, without touching the backup: only a file that reads back as
         // the record just written may replace the last good backup. The file must hold exactly the bytes
         // written, and they must read as a record. (An ASCII record unscrambles to exactly `json`.)
-        bool verified = FileHoldsExactly(fullPath, text, why);
+        bool verified = FileHoldsExactly(folder.fd, fullPath, text, why);
         if (verified && !IsEverydayRecordText(json)) {
             const std::string plain = useEncryption ? EncryptDecrypt(text) : text;
             verified = GameData::FromJson(plain, why).has_value();
@@ -404,7 +442,7 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
             throw std::runtime_error("Save file could not be verified and backup could not be created.");
 
         // The backup is flushed like the data file: after a power cut it must still hold a good save.
-        if (!WriteSaveFile(backupPath, "Backup", text, why))
+        if (!WriteSaveFile(folder.fd, backupPath, "Backup", text, why))
             throw std::runtime_error("the backup could not be written: " + why);
         return true;
     } catch (const std::exception& e) {
@@ -414,17 +452,15 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
     }
 }
 
-bool FileDataHandler::WriteSaveFile(const fs::path& path, const char* what, std::string_view bytes,
-                                    std::string& why) {
+bool FileDataHandler::WriteSaveFile(int folder, const fs::path& path, const char* what,
+                                    std::string_view bytes, std::string& why) {
     eng::AtomicFileWriter& writer = WriterFor(path);
-    if (writer.Write(bytes, why))
+    if (writer.Write(folder, bytes, why))
         return true;
-    // The first save of a profile has no folder yet, and something that is not a file in the file's place
-    // (made while the game ran) would fail every save of the run: make the folder or move the obstacle
-    // aside, once, and write again.
-    fs::create_directories(path.parent_path());
+    // Something that is not a file in the file's place (made while the game ran) would fail every save of
+    // the run: it is moved aside, once, and the file written again.
     MoveObstacleAside(path, what, "");
-    return writer.Write(bytes, why);
+    return writer.Write(folder, bytes, why);
 }
 
 eng::AtomicFileWriter& FileDataHandler::WriterFor(const fs::path& path) {

@@ -69,10 +69,10 @@ private:
     std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why,
                                        std::string* bytes = nullptr) const;
     bool CheckProfileId(const std::string& profileId, const char* operation) const;
-    /// Writes one save file or backup; makes a missing profile folder or moves an obstacle aside first
-    /// when the write fails.
-    bool WriteSaveFile(const std::filesystem::path& path, const char* what, std::string_view bytes,
-                       std::string& why);
+    /// Writes one save file or backup through the open profile folder; when the write fails, moves an
+    /// obstacle in the file's place aside and writes again.
+    bool WriteSaveFile(int folder, const std::filesystem::path& path, const char* what,
+                       std::string_view bytes, std::string& why);
     /// The writer of one save file or backup, kept so that its spare is reused from save to save.
     eng::AtomicFileWriter& WriterFor(const std::filesystem::path& path);
 

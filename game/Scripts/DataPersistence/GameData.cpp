@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -79,14 +80,51 @@ void AppendKey(std::string& out, std::string_view key, bool first = false) {
     out += ':';
 }
 
+// The bytes a JSON string must escape: the control characters, the quote and the backslash.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = true;
+    table['"'] = table['\\'] = true;
+    return table;
+}();
+
+bool NeedsNoEscape(std::string_view s) {
+    bool escaped = false;
+    for (const char ch : s)
+        escaped |= kEscaped[static_cast<unsigned char>(ch)];
+    return !escaped;
+}
+
 void AppendList(std::string& out, const std::vector<std::string>& list) {
-    out += '[';
+    // A list of everyday ids (nothing to escape) is sized first and copied into place in one pass.
+    std::size_t size = 2 + (list.empty() ? 0 : list.size() - 1);
+    for (const std::string& item : list) {
+        if (!NeedsNoEscape(item)) {
+            out += '[';
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i)
+                    out += ',';
+                AppendString(out, list[i]);
+            }
+            out += ']';
+            return;
+        }
+        size += item.size() + 2;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    char* p = out.data() + at;
+    *p++ = '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i)
-            out += ',';
-        AppendString(out, list[i]);
+            *p++ = ',';
+        *p++ = '"';
+        std::memcpy(p, list[i].data(), list[i].size());
+        p += list[i].size();
+        *p++ = '"';
     }
-    out += ']';
+    *p = ']';
 }
 
 // Field readers: false (with the reason) when the stored value does not fit the field.
