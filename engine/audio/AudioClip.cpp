@@ -120,8 +120,8 @@ void AudioClip::RenderInBackground() const {
 }
 
 bool AudioClip::samplesReady() const {
-    return !pending ||
-           (rendering.valid() && rendering.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    return !pending || !rendering.valid() ||
+           rendering.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool AudioClip::EnsureSamples() const {

@@ -48,7 +48,7 @@ public:
     /// or no thread is to be had). EnsureSamples() then takes that render in, waiting for it if need be.
     /// Main thread, as every other call on the clip.
     void RenderInBackground() const;
-    /// True when EnsureSamples() would not wait: nothing left to render, or the background render done.
+    /// False only while a background render is still running (EnsureSamples() would wait for a worker).
     bool samplesReady() const;
     /// A clip of a checked description whose samples are rendered on first use (`length` is exact now).
     static std::shared_ptr<AudioClip> FromDescriptionDeferred(const std::string& jsonText,

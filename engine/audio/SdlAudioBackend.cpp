@@ -138,10 +138,13 @@ int SdlAudioBackend::ChannelOf(int voice) const {
 bool SdlAudioBackend::Play(int voice, const AudioClip& clip, float volume, bool loop, bool music) {
     if (clip.samplesPending()) {
         // A described clip is rendered on its first play, on a worker thread, so the frame that asks for
-        // it (the first music at start-up) does not wait; the voice starts in the audio step after.
+        // it (the first music at start-up) does not wait; the voice starts in the audio step after. (With
+        // no thread to be had it is rendered here and now.)
         clip.RenderInBackground();
-        waiting[voice] = {&clip, volume, loop, music};
-        return true;
+        if (!clip.samplesReady()) {
+            waiting[voice] = {&clip, volume, loop, music};
+            return true;
+        }
     }
     return StartNow(voice, clip, volume, loop, music);
 }

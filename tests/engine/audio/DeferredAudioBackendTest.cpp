@@ -206,7 +206,8 @@ TEST(AudioDevice, ADescribedClipIsRenderedOffTheFrameThatPlaysIt) {
         options.backend = AudioOptions::Backend::Device;
         ASSERT_TRUE(InitAudio(engine, options));
     }
-    const std::string description = R"({"duration": 0.1, "layers": [{"frequency": 440}]})";
+    const std::string description =
+        R"({"duration": 0.4, "layers": [{"frequency": 440}, {"frequency": 660, "waveform": "noise"}]})";
     std::string error;
     auto beep = AudioClip::FromDescriptionDeferred(description, error);
     auto other = AudioClip::FromDescriptionDeferred(description, error);
