@@ -159,6 +159,12 @@ bool DataPersistenceManager::Initialize() {
     FindAllDataPersistenceObjects();
     AddDataInterface();
     LoadGameData();
+    // The profile just read is what its file holds: a run that changes nothing need not write it again. (It
+    // is already the most recently saved profile, so not saving it keeps the choice at the next start.)
+    if (gameData && isFirstLoadData && !lastWritten) {
+        lastWritten = *gameData;
+        lastWrittenProfile = selectedProfileId;
+    }
     StartAutoSaving();
     return true;
 }

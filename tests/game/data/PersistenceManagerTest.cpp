@@ -366,6 +366,20 @@ TEST_F(PersistenceManagerTest, SavesOfAFrameAreWrittenOnceAndUnchangedOnesNotAtA
              eng::DestroyImmediate(manager->gameObject());
          },
          1, 6},
+        {"the next start, which changes nothing, paused and resumed",
+         [&] {
+             manager = MakeManager();
+             manager->Initialize();
+             engine.StepFrames(1);
+             engine.Pause(true);
+             engine.Pause(false);
+         },
+         0, 6},
+        {"then a change", inAFrame([&] {
+             user.IncreaseShowHomeNumber();
+             manager->RequestSave();
+         }),
+         1, 7},
     };
     for (const Step& step : steps) {
         eng::FlushTimes flushes;
