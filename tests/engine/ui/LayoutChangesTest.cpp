@@ -250,6 +250,24 @@ TEST_F(LayoutChangesTest, OnlyTheTreeThatChangedIsLaidOutAgain) {
     }
 }
 
+TEST_F(LayoutChangesTest, WhatAGraphicDrawsIsReadWhenItDrawsWithoutANewLayout) {
+    Fixture f;
+    h->Step(3);
+    const std::uint64_t laidOut = UILayout::ResolvedTreeCount();
+    auto* image = f.item->GetComponent<Image>();
+    image->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    image->sprite = std::make_shared<Sprite>(std::make_shared<Texture>(4, 4, std::vector<std::uint32_t>(16, ~0u)),
+                                             PixelRect{0, 0, 4, 4});
+    h->Step(1);
+    EXPECT_EQ(UILayout::ResolvedTreeCount(), laidOut);
+    bool seen = false;
+    for (const UIDrawList& list : UISystem::BuildDrawLists())
+        for (const UIDrawCommand& cmd : list.commands)
+            if (cmd.source == f.item)
+                seen = cmd.texture == image->sprite && cmd.color.r == 1.0f && cmd.color.g == 0.0f;
+    EXPECT_TRUE(seen) << "the next draw shows the new sprite and colour";
+}
+
 /// A layout component the change check knows nothing about.
 class CustomRow : public Component, public ILayoutGroupController {
 public:
