@@ -429,11 +429,13 @@ void KeyTransform(const GameObject* go, LayoutKey& key) {
     key.V(t->localScale());
 }
 
-// The record of one object: itself, its keyed components and its pose. True when a disabled canvas on it
+// The record of one object: its keyed components and its pose. True when a disabled canvas on it
 // (not the root) hides what is below, as the resolver stops there.
 bool KeyOwn(const GameObject* go, bool isRoot, LayoutKey& key) {
     key.Reserve(20 + kComponentWords * go->components().size());
-    key.Id(go);
+    // Below the root the parent's record of the child already names it (KeyChild).
+    if (isRoot)
+        key.Id(go);
     bool disabledCanvas = false;
     for (auto& c : go->components()) {
         unsigned k = KindsOf(c.get());
