@@ -183,6 +183,17 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
     }
     Entry& e = found->second;
     e.lastFrame = frame;
+    // Blended copies are put down by our own blend where the screen is in reach: the same pixels as SDL's,
+    // several times faster.
+    if (!e.opaque && blendMode == SDL_BLENDMODE_BLEND) {
+        RenderDevice::Pixels screen;
+        if (device.ScreenPixels(screen)) {
+            QuadRaster::BlendPicture(e.baked->pixels().data(), e.baked->width(), e.baked->width(),
+                                     e.baked->height(), screen.data, screen.stride, ox + e.offsetX,
+                                     oy + e.offsetY, screen.clipX0, screen.clipY0, screen.clipX1, screen.clipY1);
+            return true;
+        }
+    }
     SDL_Texture* t = e.baked->Bind(device);
     if (!t)
         return false;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -74,7 +75,9 @@ private:
     };
     /// The last miss of one picture (texture and source rectangle).
     struct Miss {
-        long long frame = -1;
+        /// Never a frame the cache counts, so a picture first seen in the cache's first frame is not taken
+        /// for one that missed the frame before.
+        long long frame = std::numeric_limits<long long>::min();
         Key key{};
         bool animating = false;
     };

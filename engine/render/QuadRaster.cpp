@@ -79,6 +79,22 @@ inline std::uint32_t Unpremultiply(std::uint64_t m) {
     return (a << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(0);
 }
 
+/// SDL's software blend of a straight-alpha copy: each channel is s a / 256 + d (255 - a) / 256, both
+/// rounded down, the source's alpha channel counting as 255; opaque and transparent pixels are exact.
+inline std::uint32_t SdlBlend(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0u)
+        return d;
+    if (a == 255u)
+        return s;
+    const std::uint32_t na = 255u - a;
+    const std::uint32_t rb =
+        ((((s & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+    const std::uint32_t ag = (((((s >> 8) & 0xFFu) | 0xFF0000u) * a >> 8) & 0xFF00FFu) +
+                             (((((d >> 8) & 0xFF00FFu) * na) >> 8) & 0xFF00FFu);
+    return rb | (ag << 8);
+}
+
 /// One row of a bilinear quad blended over the target, eight pixels at a time with AVX2: the same sums as
 /// the scalar loop, lane for lane, so the pixels are the same whichever runs.
 struct BlendRow {
@@ -197,7 +213,10 @@ BG_AVX2 void BlendRowAvx2(const BlendRow& job, std::int64_t u64, std::int64_t v6
             t01 = _mm256_mask_i32gather_epi32(zero, base, idxn, _mm256_and_si256(inX, inYn), 4);
             t11 = _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(idxn, one), _mm256_and_si256(inXn, inYn), 4);
         }
-        const __m256i target = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
+        // Masked loads and stores only for the last, partial group (they are slow on some processors).
+        const bool whole = i + 8 <= n;
+        const __m256i target = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i))
+                                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), live);
         __m256i result[2];
         for (int h = 0; h < 2; ++h) {
             const bool high = h != 0;
@@ -209,12 +228,67 @@ BG_AVX2 void BlendRowAvx2(const BlendRow& job, std::int64_t u64, std::int64_t v6
             const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(m, 0xFF), 0xFF);
             result[h] = _mm256_add_epi16(m, Scale255x16(Unpack16(target, high), _mm256_sub_epi16(c255, alpha)));
         }
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, _mm256_packus_epi16(result[0], result[1]));
+        const __m256i packed = _mm256_packus_epi16(result[0], result[1]);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(target, packed, live));
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), live, packed);
     }
+}
+/// SdlBlend over one row of n pixels, eight at a time.
+BG_AVX2 void SdlBlendRowAvx2(const std::uint32_t* source, std::uint32_t* out, int n) {
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), full = _mm256_set1_epi32(255);
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255);
+    // Whole groups of eight only (masked stores are slow on some processors); the rest one by one.
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        // The source's alpha channel counts as 255 in the sum.
+        const __m256i sa = _mm256_or_si256(s, alphaBits);
+        __m256i sum[2];
+        for (int h = 0; h < 2; ++h) {
+            const bool high = h != 0;
+            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(Unpack16(s, high), 0xFF), 0xFF);
+            sum[h] = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(Unpack16(sa, high), alpha), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(Unpack16(d, high),
+                                                                           _mm256_sub_epi16(c255, alpha)),
+                                                        8));
+        }
+        __m256i result = _mm256_packus_epi16(sum[0], sum[1]);
+        result = _mm256_blendv_epi8(result, s, _mm256_cmpeq_epi32(a, full));
+        result = _mm256_blendv_epi8(result, d, _mm256_cmpeq_epi32(a, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+    }
+    for (; i < n; ++i)
+        out[i] = SdlBlend(source[i], out[i]);
 }
 #endif
 
 } // namespace
+
+void QuadRaster::BlendPicture(const std::uint32_t* source, int sourceStride, int width, int height,
+                              std::uint32_t* target, int stride, int x, int y, int clipX0, int clipY0, int clipX1,
+                              int clipY1) {
+    const int x0 = std::max(clipX0, x), x1 = std::min(clipX1, x + width);
+    const int y0 = std::max(clipY0, y), y1 = std::min(clipY1, y + height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const int n = x1 - x0;
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* from = source + static_cast<std::ptrdiff_t>(row - y) * sourceStride + (x0 - x);
+        std::uint32_t* to = target + static_cast<std::ptrdiff_t>(row) * stride + x0;
+#ifdef BG_QUAD_AVX2
+        if (n >= 8 && HasAvx2()) {
+            SdlBlendRowAvx2(from, to, n);
+            continue;
+        }
+#endif
+        for (int i = 0; i < n; ++i)
+            to[i] = SdlBlend(from[i], to[i]);
+    }
+}
 
 void QuadRaster::SetVectorRows(bool allowed) {
     vectorRows = allowed;

@@ -45,6 +45,13 @@ public:
     void Draw(std::uint32_t* target, int stride, int originX, int originY, int clipX0, int clipY0, int clipX1,
               int clipY1, Write write) const;
 
+    /// Puts a straight-alpha picture (`width` x `height`, `sourceStride` pixels a row) unscaled onto
+    /// `target` with its top-left corner on (x, y), only inside [clipX0, clipX1) x [clipY0, clipY1):
+    /// exactly as SDL's software renderer blends a copy (SDL_BLENDMODE_BLEND), only faster.
+    static void BlendPicture(const std::uint32_t* source, int sourceStride, int width, int height,
+                             std::uint32_t* target, int stride, int x, int y, int clipX0, int clipY0, int clipX1,
+                             int clipY1);
+
     /// Whether rows may be drawn eight pixels at a time where the processor can (AVX2); on by default. The
     /// pixels are the same either way.
     static void SetVectorRows(bool allowed);

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Painter.h"
 #include "engine/render/QuadCache.h"
+#include "engine/render/QuadRaster.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSheet.h"
@@ -220,6 +221,42 @@ TEST_F(HeadlessFrameTest, TheScreenIsClearedUnlessAKeptOpaqueCopyCoversItAll) {
     Step(2);
     EXPECT_TRUE(Near(Pixel(45, 80), Color(0.6f, 0.2f, 0.4f), 3)) << "the clear shows through";
     EXPECT_EQ(RenderSystem::LastFrame().drawCalls, 2);
+}
+
+TEST_F(HeadlessFrameTest, KeptCopiesAreBlendedOntoTheScreenExactlyAsTheRendererBlendsThem) {
+    // Opaque stripes under a picture of every alpha; drawn into a render texture the renderer blends the
+    // kept copy itself, on the screen our own blend does.
+    std::vector<std::uint32_t> under(90 * 160), over(16 * 16);
+    for (size_t i = 0; i < under.size(); ++i)
+        under[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (std::uint32_t i = 0; i < over.size(); ++i)
+        over[i] = i << 24 | (i * 40503u & 0xFFFFFFu);
+    Texture stripes(90, 160, under), picture(16, 16, over);
+    auto offscreen = std::make_shared<RenderTexture>(90, 160);
+    RenderDevice& device = *RenderDevice::Current();
+    Step();
+    for (bool vectors : {true, false}) {
+        QuadRaster::SetVectorRows(vectors);
+        Painter painter(device);
+        for (const RenderTexture* target : {static_cast<const RenderTexture*>(offscreen.get()),
+                                            static_cast<const RenderTexture*>(nullptr)}) {
+            painter.SetTarget(target);
+            painter.DrawTexture(stripes, Rect(0, 0, 90, 160));
+            painter.DrawTexture(picture, PixelRect{0, 0, 16, 16}, Affine2::FromRect(Rect(5, 7, 77, 141)),
+                                Color(1, 1, 1, 0.9f));
+        }
+        device.Present();
+        std::vector<std::uint32_t> byRenderer;
+        ASSERT_TRUE(offscreen->ReadPixels(byRenderer));
+        Capture();
+        ASSERT_EQ(frame.size(), byRenderer.size());
+        int differ = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+            differ += frame[i] != byRenderer[i];
+        EXPECT_EQ(differ, 0) << (vectors ? "eight at a time" : "one by one");
+        EXPECT_NE(frame[80 * 90 + 45], under[80 * 90 + 45]) << "the picture is drawn";
+    }
+    QuadRaster::SetVectorRows(true);
 }
 
 TEST_F(HeadlessFrameTest, ScreenshotAtAFrameAndBackAsATexture) {
