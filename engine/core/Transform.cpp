@@ -26,13 +26,10 @@ inline const Transform* ParentOf(const Transform* t) {
 
 } // namespace
 
-const Affine2& Transform::LocalMatrix() const {
-    if (!world.localValid || world.localVersion != version) {
-        world.local = Affine2::TRS(localPos, localRot, localScl);
-        world.localVersion = version;
-        world.localValid = true;
-    }
-    return world.local;
+void Transform::RebuildLocalMatrix() const {
+    world.local = Affine2::TRS(localPos, localRot, localScl);
+    world.localVersion = version;
+    world.localValid = true;
 }
 
 void Transform::RefreshWorldNow() const {

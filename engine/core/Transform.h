@@ -163,7 +163,12 @@ private:
             RefreshWorldNow();
     }
     void RefreshWorldNow() const;
-    const Affine2& LocalMatrix() const;
+    const Affine2& LocalMatrix() const {
+        if (!world.localValid || world.localVersion != version)
+            RebuildLocalMatrix();
+        return world.local;
+    }
+    void RebuildLocalMatrix() const;
     mutable WorldCache world;
 };
 
