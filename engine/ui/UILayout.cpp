@@ -655,6 +655,7 @@ struct LayoutState {
     const UIFrame* frame = nullptr;
     LayoutKey scratch;
     std::vector<Canvas*> canvases;
+    bool busy = false;
     std::uint64_t treesResolved = 0;
 };
 
@@ -682,6 +683,14 @@ void UILayout::Resolve(UIFrame& out) {
 
 bool UILayout::Update(UIFrame& out) {
     LayoutState& st = State();
+    // A layout component that asks for the layout while its tree is being laid out gets the frame as it is.
+    if (st.busy)
+        return false;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    } busy(st.busy);
     std::vector<Canvas*>& roots = st.canvases;
     RootCanvases(roots);
     bool rebuild = st.frame != &out || roots.size() != st.roots.size();

@@ -279,6 +279,27 @@ public:
     float PreferredSize(const RectTransform&, int) const override { return -1.0f; }
 };
 
+/// A layout component that asks for fresh rectangles in the middle of the pass.
+class AskingRow : public CustomRow {
+public:
+    void ArrangeChildren(RectTransform& self, const Rect& rect) override {
+        UISystem::Resolve();
+        CustomRow::ArrangeChildren(self, rect);
+    }
+};
+
+TEST_F(LayoutChangesTest, AskingForTheLayoutWhileItIsLaidOutLeavesThePassAlone) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* row = MakeRect("Row", canvas, {400, 100});
+    auto* asking = row->AddComponent<AskingRow>();
+    for (int i = 0; i < 3; ++i)
+        MakeRect("Box" + std::to_string(i), row, {10, 10})->AddComponent<Image>();
+    h->Step(2);
+    asking->offset = 60;
+    h->Step(1);
+    EXPECT_EQ(Describe(UISystem::CurrentFrame()), FreshLayout());
+}
+
 TEST_F(LayoutChangesTest, TreesWithUnknownLayoutComponentsAreLaidOutEveryFrame) {
     GameObject* canvas = MakeCanvas();
     GameObject* row = MakeRect("Row", canvas, {400, 100});
