@@ -194,6 +194,12 @@ void AutoPlayer::Think() {
     if (!cam)
         return;
 
+    // Something covers the game and takes the touches (an advertisement): the hand waits off the screen.
+    if (eng::Input::touchesCaptured()) {
+        if (fingerDown)
+            Lift();
+        return;
+    }
     // A popup is up: the popup answerer plays it; lift the finger so its taps are the only touch.
     if (eng::Navigator* navigator = eng::Navigator::Instance();
         navigator && !navigator->PopupStack().empty()) {

@@ -70,7 +70,8 @@ public:
         switch (phase) {
         case Phase::Pressed:
             eng::Input::InjectPointerUp(at);
-            phase = Phase::Started;
+            // An advertisement that came up under the finger took the press: press again once it has gone.
+            phase = eng::Input::touchesCaptured() ? Phase::Waiting : Phase::Started;
             return;
         case Phase::Started:
             // Armed again once the run has left the home screen.
@@ -80,7 +81,7 @@ public:
         case Phase::Waiting:
             break;
         }
-        if (!home || !navigator->PopupStack().empty() || Loading::IsShowing() ||
+        if (!home || !navigator->PopupStack().empty() || Loading::IsShowing() || eng::Input::touchesCaptured() ||
             !GameController::Instance()->dataLoaded || navigator->IsBusy())
             return;
         eng::GameObject* scene = navigator->FindScene(ScreenNames::HOME);

@@ -65,6 +65,10 @@ struct TouchState {
     bool finished = false;
     /// Multi-touch was off and another finger was already down: tracked only to swallow its events.
     bool ignored = false;
+    /// Belongs to the layer that takes the touches (Input::SetTouchCapture), for the rest of its life.
+    bool captured = false;
+    /// Was the game's when the layer took it: the game still has to see it canceled.
+    bool cancelForGame = false;
 };
 
 struct ButtonTable {
@@ -77,6 +81,8 @@ struct InputState {
     std::vector<RawEvent> queue;
     std::vector<TouchState> touchStates;
     std::vector<Touch> reported;
+    std::vector<Touch> captured;
+    bool capturing = false;
     long long nextOrder = 1;
     bool multiTouch = true;
 
@@ -101,6 +107,13 @@ struct InputState {
 InputState& S() {
     static InputState state;
     return state;
+}
+
+/// Asked at every snapshot; kept apart from the state, since it belongs to whoever draws the layer, not to
+/// the input of one run (Reset keeps it).
+std::function<bool()>& CaptureQuery() {
+    static std::function<bool()> query;
+    return query;
 }
 
 bool ValidKey(KeyCode key) {
@@ -864,7 +877,9 @@ void Input::Snapshot(long long frame) {
     later.insert(later.end(), s.queue.begin(), s.queue.end());
     s.queue.swap(later);
 
-    std::vector<const TouchState*> visible;
+    const bool capturing = CaptureQuery() && CaptureQuery()();
+    s.capturing = capturing;
+    std::vector<TouchState*> visible;
     for (auto& t : s.touchStates) {
         if (t.began) {
             t.touch.deltaPosition = Vec2{};
@@ -874,13 +889,48 @@ void Input::Snapshot(long long frame) {
             if (!t.finished)
                 t.touch.phase = t.touch.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
         }
-        if (!t.ignored)
-            visible.push_back(&t);
+        if (t.ignored)
+            continue;
+        if (capturing && !t.captured) {
+            // Down under the layer: the layer's from the start. Held by the game: the game lets go of it.
+            t.captured = true;
+            t.cancelForGame = !t.began;
+        }
+        visible.push_back(&t);
     }
     std::sort(visible.begin(), visible.end(), [](auto* a, auto* b) { return a->order < b->order; });
     s.reported.clear();
-    for (const TouchState* t : visible)
-        s.reported.push_back(t->touch);
+    s.captured.clear();
+    for (TouchState* t : visible) {
+        if (!t->captured) {
+            s.reported.push_back(t->touch);
+            continue;
+        }
+        s.captured.push_back(t->touch);
+        if (t->cancelForGame) {
+            t->cancelForGame = false;
+            Touch gone = t->touch;
+            gone.phase = TouchPhase::Canceled;
+            gone.deltaPosition = Vec2{};
+            s.reported.push_back(gone);
+        }
+    }
+    if (capturing) {
+        const int back = static_cast<int>(Input::kBackKey);
+        s.keys.down[back] = false;
+    }
+}
+
+void Input::SetTouchCapture(std::function<bool()> held) {
+    CaptureQuery() = std::move(held);
+}
+
+const std::vector<Touch>& Input::capturedTouches() {
+    return S().captured;
+}
+
+bool Input::touchesCaptured() {
+    return S().capturing;
 }
 
 void Input::Reset() {

@@ -91,6 +91,22 @@ public:
     /// Every touch is canceled and every key and button released (the window lost focus).
     static void CancelAll();
 
+    // --- a layer over the whole game that takes the touches ---------------------------------------------
+
+    /// `held` is asked at every snapshot whether a layer drawn over the whole game (a full-screen
+    /// advertisement, a modal system dialog) takes the touches; null: none does. While one does:
+    /// - a finger that goes down belongs to the layer for its whole life, also after the layer has gone, so
+    ///   the lift of the tap that closed it never reaches the game;
+    /// - a finger the game already had is reported to the game once more as Canceled, then is the layer's;
+    /// - the game's readers (touchCount, GetTouch, touches) see none of the layer's fingers, and the back
+    ///   key does not go down for the game (GetKeyDown, GetBackKeyDown).
+    /// The layer reads its fingers through capturedTouches(). The mouse buttons are not filtered.
+    static void SetTouchCapture(std::function<bool()> held);
+    /// The fingers that belong to the layer as of this frame's snapshot, oldest first.
+    static const std::vector<Touch>& capturedTouches();
+    /// A layer took the touches at this frame's snapshot.
+    static bool touchesCaptured();
+
     /// Turns the events received since the last snapshot into this frame's state. Run by FramePhase::Input.
     static void Snapshot(long long frame);
     /// Forgets all state, events and the script (tests; InitInput calls it).

@@ -81,15 +81,25 @@ AdsOverlay::Layout AdsOverlay::DialogButton(int w, int h) {
     return {w / 2.0f - 300 * s, h / 2.0f + 200 * s, 600 * s, 140 * s};
 }
 
+bool AdsOverlay::CoversGame() {
+    const AdNetworks::ScreenState& screen = AdNetworks::Screen();
+    if (screen.fullScreen || screen.consentForm || screen.privacyForm)
+        return true;
+    AdsManager* ads = AdsManager::Instance();
+    return ads && ads->IsIntersFakeShowing();
+}
+
 void AdsOverlay::OnEnable() {
     if (!overlay)
         overlay = eng::Painter::AddOverlay(kSortingOrder, [](eng::Painter& p) { Draw(p); }, "advertisements");
+    eng::Input::SetTouchCapture([] { return CoversGame(); });
 }
 
 void AdsOverlay::OnDisable() {
     if (overlay)
         eng::Painter::RemoveOverlay(overlay);
     overlay = 0;
+    eng::Input::SetTouchCapture(nullptr);
 }
 
 void AdsOverlay::Draw(eng::Painter& p) {
@@ -170,29 +180,29 @@ void AdsOverlay::Draw(eng::Painter& p) {
 }
 
 void AdsOverlay::Update() {
-    if (eng::Input::touchCount() == 0)
+    const int w = eng::Screen::width(), h = eng::Screen::height();
+    AdNetworks::ScreenState& screen = AdNetworks::Screen();
+    // What covers the game has every finger that went down on it; only its own buttons act.
+    for (const eng::Touch& t : eng::Input::capturedTouches()) {
+        if (t.phase != eng::TouchPhase::Began)
+            continue;
+        const float x = t.position.x, y = static_cast<float>(h) - t.position.y;
+        if (screen.fullScreen) {
+            if (screen.fullScreen->closeVisible && CloseButton(w, h).Contains(x, y))
+                AdNetworks::CloseFullScreen();
+        } else if (AdsManager* ads = AdsManager::Instance(); ads && ads->IsIntersFakeShowing()) {
+            if (ads->IsIntersFakeCloseVisible() && CloseButton(w, h).Contains(x, y))
+                ads->CloseIntersFake_OnClick();
+        } else if ((screen.consentForm || screen.privacyForm) && DialogButton(w, h).Contains(x, y)) {
+            AdNetworks::AnswerConsentForm();
+        }
+        return;
+    }
+    // The collapsible banner sits beside the game: a tap on its expanded part collapses it.
+    if (eng::Input::touchCount() == 0 || !screen.collapsible || !screen.collapsibleExpanded)
         return;
     const eng::Touch t = eng::Input::GetTouch(0);
-    if (t.phase != eng::TouchPhase::Began)
-        return;
-    const int w = eng::Screen::width(), h = eng::Screen::height();
-    const float x = t.position.x, y = static_cast<float>(h) - t.position.y;
-    AdNetworks::ScreenState& screen = AdNetworks::Screen();
-    if (screen.fullScreen) {
-        if (screen.fullScreen->closeVisible && CloseButton(w, h).Contains(x, y))
-            AdNetworks::CloseFullScreen();
-        return;
-    }
-    if (AdsManager* ads = AdsManager::Instance(); ads && ads->IsIntersFakeShowing()) {
-        if (ads->IsIntersFakeCloseVisible() && CloseButton(w, h).Contains(x, y))
-            ads->CloseIntersFake_OnClick();
-        return;
-    }
-    if ((screen.consentForm || screen.privacyForm) && DialogButton(w, h).Contains(x, y)) {
-        AdNetworks::AnswerConsentForm();
-        return;
-    }
-    if (screen.collapsible && screen.collapsibleExpanded && y > h - 420 * Scale(w))
+    if (t.phase == eng::TouchPhase::Began && static_cast<float>(h) - t.position.y > h - 420 * Scale(w))
         screen.collapsibleExpanded = false;
 }
 

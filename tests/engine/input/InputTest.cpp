@@ -17,9 +17,9 @@ using namespace eng;
 namespace {
 
 // One frame's touches as text: "Began#0@270,400 Moved#1@..."; keys are checked separately.
-std::string Frame() {
+std::string Frame(const std::vector<Touch>& touches = Input::touches()) {
     std::ostringstream out;
-    for (const Touch& t : Input::touches()) {
+    for (const Touch& t : touches) {
         if (out.tellp() > 0)
             out << ' ';
         out << ToString(t.phase) << '#' << t.fingerId << '@' << t.position.x << ',' << t.position.y;
@@ -308,6 +308,44 @@ TEST_F(InputTest, KeysFromTheWindowIgnoreRepeatsAndAndroidBackIsTheBackKey) {
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::F8));
     EXPECT_TRUE(Input::anyKeyDown());
+}
+
+TEST_F(InputTest, ALayerOverTheGameTakesEveryFingerThatTouchesItUntilItLifts) {
+    Start();
+    bool covered = false;
+    Input::SetTouchCapture([&] { return covered; });
+    ASSERT_TRUE(Input::LoadScriptText("1 down 100 100 finger 1\n" // the game's finger, then the layer comes
+                                      "2 key Escape\n"
+                                      "3 down 200 200 finger 2\n" // down on the layer (its close button)
+                                      "4 move 210 210 finger 2\n" // the layer has gone; still held
+                                      "5 up finger 2\n"
+                                      "5 up finger 1\n"
+                                      "6 down 300 300 finger 3\n" // a new finger is the game's again
+                                      "6 key Escape\n"));
+    struct Step {
+        bool covered;
+        const char* game;
+        const char* layer;
+        bool back;
+    };
+    const std::vector<Step> steps = {
+        {false, "Began#1@100,100", "", false},
+        {true, "Canceled#1@100,100", "Stationary#1@100,100", false},
+        {true, "", "Stationary#1@100,100 Began#2@200,200", false},
+        {false, "", "Stationary#1@100,100 Moved#2@210,210d10,10", false},
+        {false, "", "Ended#1@100,100 Ended#2@210,210", false},
+        {false, "Began#3@300,300", "", true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        covered = steps[i].covered;
+        engine.StepFrames(1);
+        EXPECT_EQ(Frame(), steps[i].game);
+        EXPECT_EQ(Frame(Input::capturedTouches()), steps[i].layer);
+        EXPECT_EQ(Input::touchesCaptured(), steps[i].covered);
+        EXPECT_EQ(Input::GetBackKeyDown(), steps[i].back) << "the back key goes down for the game";
+    }
+    Input::SetTouchCapture(nullptr);
 }
 
 TEST(KeyCode, NamesMatchTheirKeysAndRoundTripCaseInsensitively) {

@@ -1,10 +1,20 @@
 // The advertisement subsystem on its stand-in networks, with the frame clock: continuations, gates,
 // capping, load retries, rewarded, the fallback panel, banners, app-open and consent.
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
 #include "engine/time/Timers.h"
+#include "game/PluginPackages/TabulaImpl/Protector.h"
 #include "game/Scripts/DataPersistence/GameData.h"
+#include "game/Scripts/Game/GameController.h"
+#include "game/Scripts/Game/ProtectorController.h"
 #include "game/Scripts/Game/RunEvents.h"
 #include "game/Scripts/Game/UserInfo.h"
 #include "game/_Orrin3rd/Ads/AdmobAOAManager.h"
@@ -17,6 +27,7 @@
 #include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
 #include "game/_Orrin3rd/Sdk/AdNetworks.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "tests/support/ScreenHarness.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +606,125 @@ TEST_F(AdsTest, NativeViewShowsTheNetworksTextsAsTextAndStaysLoadingOnAFailure) 
             EXPECT_NE(headline->text.find("Win"), std::string::npos);
         }
         AdsManager::ResetRemoveAds();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// --- what covers the game takes the touches --------------------------------------------------------------
+
+/// The facade with its overlay over a game with a protector (the view is 540 x 960 pixels, 100 per unit,
+/// centred on the origin) and a button of the game's UI in the lower part of the screen.
+class CoverTest : public AdsTest {
+public:
+    void SetUp() override {
+        AdsTest::SetUp();
+        clicks = 0;
+        Settings([](auto& s) { s.max.autoClose = s.google.autoClose = false; });
+        ads->gameObject()->AddComponent<AdsOverlay>();
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<Camera>()->orthographicSize = 4.8f;
+        row.Size = 1.0f;
+        row.MoveSpeed = 30.0f;
+        auto prefab = Assets::LoadSync<Prefab>("Protector");
+        ASSERT_TRUE(prefab);
+        protector = prefab->Instantiate()->GetComponent<ProtectorController>();
+        protector->Setup(&row);
+        GameController::Instance()->protector = protector;
+        GameObject* go = uitest::MakeRect("btnUnder", uitest::MakeCanvas(), {300, 120}, {0, -600});
+        go->AddComponent<Image>();
+        go->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+        h->Step(2);
+        UISystem::Resolve();
+        button = UILayout::ScreenRect(go->rectTransform()).Center();
+    }
+    void TearDown() override {
+        GoogleMobileAdsController::_isInitialized.reset();
+        AdsTest::TearDown();
+    }
+    Vec2 Pos() const { return protector->transform()->position(); }
+    /// A drag of one unit up and right, starting on the protector.
+    void DragProtector() {
+        const Vec2 at{270.0f + Pos().x * 100.0f, 480.0f + Pos().y * 100.0f};
+        h->Drag(at, at + Vec2{100, 100}, 10);
+        h->Step(10);
+    }
+    /// Where the overlay's own button sits, in screen pixels (origin bottom-left).
+    static Vec2 Centre(const AdsOverlay::Layout& r) { return {r.x + r.w / 2, 960 - (r.y + r.h / 2)}; }
+
+    TabulaImpl::Protector row;
+    ProtectorController* protector = nullptr;
+    Vec2 button{};
+    int clicks = 0;
+};
+
+TEST_F(CoverTest, WhatCoversTheGameTakesEveryTouchUntilItClosesAndOnlyItsOwnButtonActs) {
+    struct Case {
+        const char* cover;
+        std::function<void(CoverTest&)> open;
+        AdsOverlay::Layout (*control)(int, int);
+    };
+    const std::vector<Case> cases = {
+        {"interstitial",
+         [](CoverTest& t) {
+             t.StartNetworks();
+             t.Interstitial();
+         },
+         &AdsOverlay::CloseButton},
+        {"rewarded",
+         [](CoverTest& t) {
+             t.StartNetworks();
+             t.ads->ShowRewarded([] {}, "BtnClaim_PopupWin");
+         },
+         &AdsOverlay::CloseButton},
+        {"fallback panel",
+         [](CoverTest& t) {
+             t.Settings([](auto& s) { s.max.fill = 0; });
+             t.ads->_isUseAdmobIntersBackFill = false;
+             t.StartNetworks();
+             t.Interstitial();
+         },
+         &AdsOverlay::CloseButton},
+        {"consent form",
+         [](CoverTest& t) {
+             t.Settings([](auto& s) {
+                 s.consent.status = "Required";
+                 s.consent.formSeconds = -1;
+             });
+             GameObject* go = GameObject::Create("Consent");
+             go->AddComponent<GoogleMobileAdsConsentController>();
+             go->AddComponent<GoogleMobileAdsController>();
+             t.h->Step(kSecond);
+         },
+         &AdsOverlay::DialogButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        TearDown();
+        SetUp();
+        c.open(*this);
+        ASSERT_TRUE(AdsOverlay::CoversGame());
+        const Vec2 start = Pos();
+        h->TapAt(button);
+        DragProtector();
+        EXPECT_EQ(clicks, 0) << "a tap on the cover pressed the button under it";
+        EXPECT_NEAR((Pos() - start).Length(), 0.0f, 1e-3f) << "a drag on the cover moved the protector";
+        // Its own button closes it once it shows; the rest of that drag stays with the cover.
+        h->Step(6 * kSecond);
+        const Vec2 control = Centre(c.control(540, 960));
+        h->Drag(control, control + Vec2{-150, -300}, 10);
+        h->Step(10);
+        EXPECT_FALSE(AdsOverlay::CoversGame()) << "its own button closed it";
+        EXPECT_NEAR((Pos() - start).Length(), 0.0f, 1e-3f) << "the drag that closed it reached the game";
+        // Gone: touches reach the game again.
+        h->TapAt(button);
+        EXPECT_EQ(clicks, 1);
+        DragProtector();
+        EXPECT_NEAR((Pos() - start).x, 1.0f, 0.05f);
+        EXPECT_NEAR((Pos() - start).y, 1.0f, 0.05f);
     }
 }
 
