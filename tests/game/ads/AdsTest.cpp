@@ -25,6 +25,7 @@
 #include "game/_Orrin3rd/Ads/Native/NativeAdsUI.h"
 #include "engine/ui/Label.h"
 #include "game/_Orrin3rd/Ads/Privacy/GoogleMobileAdsController.h"
+#include "game/_Orrin3rd/Firebase/RemoteConfigControl.h"
 #include "game/_Orrin3rd/Sdk/AdNetworks.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 #include "tests/engine/ui/UITestSupport.h"
@@ -33,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 using namespace eng;
@@ -726,6 +729,105 @@ TEST_F(CoverTest, WhatCoversTheGameTakesEveryTouchUntilItClosesAndOnlyItsOwnButt
         EXPECT_NEAR((Pos() - start).x, 1.0f, 0.05f);
         EXPECT_NEAR((Pos() - start).y, 1.0f, 0.05f);
     }
+}
+
+} // namespace
+
+namespace {
+
+// --- the remote switches ---------------------------------------------------------------------------------
+
+/// A remote configuration holding the game's key table, with the given switches set as its values.
+void RemoteSwitches(const std::map<EnumRemoteVarible, bool>& switches) {
+    std::ifstream in(Assets::ContentDir() / "data" / "RemoteVariableInfoSO.json");
+    auto table = RemoteVariableInfoSO::FromJson(nlohmann::ordered_json::parse(in), "RemoteVariableInfoSO.json");
+    ASSERT_TRUE(table);
+    for (RemoteVariableInfo& info : table->MutableInfos())
+        if (auto it = switches.find(info.Type); it != switches.end())
+            info.DefaultValueBoolean = it->second;
+    GameObject* go = GameObject::Create("Services");
+    go->SetActive(false);
+    go->AddComponent<RemoteConfigControl>()->_remoteVariableInfoSO = table;
+    go->SetActive(true);
+}
+
+/// A native view as a screen carries it; true when it asked for an advertisement and waits for it.
+bool NativeViewRequests(AdsTest& t) {
+    const int loads = GoogleMobileAds::GetCalls().nativeLoads;
+    GameObject* view = GameObject::Create("native");
+    GameObject* loading = GameObject::Create("loading");
+    loading->transform()->SetParent(view->transform());
+    loading->SetActive(false);
+    auto* ui = view->AddComponent<NativeAdsUI>();
+    ui->_loading = loading;
+    t.h->Step(1);
+    return view->activeSelf() && loading->activeSelf() && GoogleMobileAds::GetCalls().nativeLoads == loads + 1;
+}
+
+TEST_F(AdsTest, EachRemoteSwitchTurnsItsKindOfAdvertisementOffAndOn) {
+    using K = EnumRemoteVarible;
+    struct Case {
+        const char* kind;
+        K key;
+        std::function<bool(AdsTest&)> shows;
+    };
+    const std::vector<Case> cases = {
+        {"interstitial", K::inter_ad_on_off,
+         [](AdsTest& t) {
+             const int r = t.Interstitial();
+             const bool shown = AdNetworks::Screen().fullScreen.has_value();
+             EXPECT_EQ(t.Ran(r), shown ? 0 : 1) << "without one the continuation runs at once";
+             return shown;
+         }},
+        {"mediation banner", K::banner_ad_on_off,
+         [](AdsTest& t) {
+             t.ads->ShowOnlyMaxBanner();
+             return AdNetworks::Screen().banner;
+         }},
+        {"collapsible banner", K::banner_ad_on_off,
+         [](AdsTest& t) {
+             const int loads = GoogleMobileAds::GetCalls().bannerLoads;
+             t.ads->ShowCombineBanner(8);
+             t.h->Step(2);
+             return AdNetworks::Screen().collapsible && GoogleMobileAds::GetCalls().bannerLoads > loads;
+         }},
+        {"medium rectangle", K::mrec_ad_on_off,
+         [](AdsTest& t) {
+             t.ads->ShowMRec();
+             EXPECT_EQ(AdNetworks::Screen().mrec, t.ads->IsMrecShow());
+             return AdNetworks::Screen().mrec;
+         }},
+        {"app-open", K::open_ad_on_off,
+         [](AdsTest& t) {
+             const bool offered = t.ads->IsCanShowAOA();
+             t.ads->ShowAOA(true);
+             const auto& ad = AdNetworks::Screen().fullScreen;
+             EXPECT_EQ(offered, ad.has_value()) << "the resume rule follows the switch too";
+             return ad && ad->format == "app_open";
+         }},
+        {"native", K::native_ad_on_off, [](AdsTest& t) { return NativeViewRequests(t); }},
+    };
+    for (const Case& c : cases)
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::string(c.kind) + (on ? " on" : " off"));
+            TearDown();
+            SetUp();
+            RemoteSwitches({{c.key, on}});
+            StartNetworks();
+            EXPECT_EQ(c.shows(*this), on);
+        }
+
+    // The rewarded advertisement has no switch of its own: with every switch off it still shows.
+    TearDown();
+    SetUp();
+    RemoteSwitches({{K::inter_ad_on_off, false}, {K::banner_ad_on_off, false}, {K::mrec_ad_on_off, false},
+                    {K::open_ad_on_off, false}, {K::native_ad_on_off, false}});
+    StartNetworks();
+    bool rewarded = false;
+    ads->ShowRewarded([&] { rewarded = true; }, "BtnClaim_PopupWin");
+    EXPECT_TRUE(AdNetworks::Screen().fullScreen.has_value());
+    h->Step(kSecond);
+    EXPECT_TRUE(rewarded);
 }
 
 } // namespace
