@@ -1,5 +1,6 @@
 #include "engine/storage/SaveQueue.h"
 
+#include "engine/core/Checks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicWriteFile.h"
@@ -73,7 +74,8 @@ bool StillHolds(const fs::path& path, std::size_t size) {
 namespace SaveQueue {
 
 void Request(const void* owner, std::function<void()> save) {
-    if (!Hooks().Installed()) {
+    // The queue belongs to the main thread; a save asked for elsewhere is done there and then, as before.
+    if (!checks::OnMainThread() || !Hooks().Installed()) {
         Do(save);
         return;
     }
@@ -86,6 +88,8 @@ void Request(const void* owner, std::function<void()> save) {
 }
 
 bool IsPending(const void* owner) {
+    if (!checks::OnMainThread())
+        return false;
     for (const Pending& p : Queue())
         if (p.owner == owner)
             return true;
@@ -93,6 +97,8 @@ bool IsPending(const void* owner) {
 }
 
 bool DoNow(const void* owner) {
+    if (!checks::OnMainThread())
+        return false;
     auto& queue = Queue();
     for (auto it = queue.begin(); it != queue.end(); ++it)
         if (it->owner == owner) {
@@ -105,6 +111,8 @@ bool DoNow(const void* owner) {
 }
 
 void Cancel(const void* owner) {
+    if (!checks::OnMainThread())
+        return;
     std::erase_if(Queue(), [owner](const Pending& p) { return p.owner == owner; });
 }
 

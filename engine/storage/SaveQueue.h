@@ -12,12 +12,13 @@ class Engine;
 /// done once, after the frame's destroy flush (FramePhase::Saves), with the state of that moment; the engine
 /// also does every pending save right after it delivers the pause and quit events, and whatever is still
 /// pending when the last engine doing saves is destroyed. Without such an engine (InitSaves; tools and tests
-/// that set none up) a save asked for is done at once. Main thread only.
+/// that set none up) a save asked for is done at once. The queue is the main thread's: on another thread
+/// IsPending, DoNow and Cancel see nothing, and Flush is the main thread's alone.
 namespace SaveQueue {
 
 /// Asks for `save` to be done at the end of the frame, in place of the save still pending under `owner`
-/// (which keeps its place in the order). Done at once when no engine does saves. An owner that goes away
-/// first does or cancels its pending save.
+/// (which keeps its place in the order). Done at once when no engine does saves, or when asked for on
+/// another thread than the main one. An owner that goes away first does or cancels its pending save.
 void Request(const void* owner, std::function<void()> save);
 bool IsPending(const void* owner);
 /// Does the save pending under `owner` now; false when there was none.

@@ -326,8 +326,7 @@ TEST_F(PersistenceManagerTest, SavesOfAFrameAreWrittenOnceAndUnchangedOnesNotAtA
     const Step steps[] = {
         {"start-up asks for the first save", [&] { manager->Initialize(); }, 0, -1},
         {"which the first frame writes", [&] { engine.StepFrames(1); }, 1, 0},
-        {"three changes and three saves asked for in one frame",
-         inAFrame([&] {
+        {"three changes and three saves asked for in one frame", inAFrame([&] {
              for (int i = 0; i < 3; ++i) {
                  user.IncreaseShowHomeNumber();
                  manager->RequestSave();
@@ -337,8 +336,7 @@ TEST_F(PersistenceManagerTest, SavesOfAFrameAreWrittenOnceAndUnchangedOnesNotAtA
         {"asked for again, nothing changed", inAFrame([&] { manager->RequestSave(); }), 0, 3},
         {"saved now, nothing changed", [&] { EXPECT_TRUE(manager->SaveGameData()); }, 0, 3},
         {"paused and resumed, nothing changed", [&] { engine.Pause(true), engine.Pause(false); }, 0, 3},
-        {"a change asked for, then a pause in the same frame",
-         inAFrame([&] {
+        {"a change asked for, then a pause in the same frame", inAFrame([&] {
              user.IncreaseShowHomeNumber();
              manager->RequestSave();
              engine.Pause(true);
