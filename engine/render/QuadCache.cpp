@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace eng {
@@ -46,6 +47,27 @@ bool DrawDirect(RenderDevice& device, const QuadRaster& raster, int ox, int oy, 
         return false;
     raster.Draw(screen.data, screen.stride, ox, oy, screen.clipX0, screen.clipY0, screen.clipX1, screen.clipY1,
                 write);
+    return true;
+}
+
+/// Puts a straight-alpha picture down unscaled on a software screen in memory, as SDL would blit it
+/// (copied when `opaque`, else blended). False when the screen is out of reach.
+bool PutDown(RenderDevice& device, const std::uint32_t* pixels, int stride, int w, int h, int x, int y,
+             bool opaque) {
+    RenderDevice::Pixels screen;
+    if (!device.ScreenPixels(screen))
+        return false;
+    if (!opaque) {
+        QuadRaster::BlendPicture(pixels, stride, w, h, screen.data, screen.stride, x, y, screen.clipX0,
+                                 screen.clipY0, screen.clipX1, screen.clipY1);
+        return true;
+    }
+    const int x0 = std::max(screen.clipX0, x), x1 = std::min(screen.clipX1, x + w);
+    const int y0 = std::max(screen.clipY0, y), y1 = std::min(screen.clipY1, y + h);
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(screen.data + static_cast<std::ptrdiff_t>(row) * screen.stride + x0,
+                    pixels + static_cast<std::ptrdiff_t>(row - y) * stride + (x0 - x),
+                    static_cast<std::size_t>(std::max(0, x1 - x0)) * sizeof(std::uint32_t));
     return true;
 }
 
@@ -127,6 +149,11 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
     if (key.axes[0] == src.w * static_cast<int>(kQuantum) && key.axes[1] == 0 && key.axes[2] == 0 &&
         key.axes[3] == src.h * static_cast<int>(kQuantum) && key.colors[0] == 0xFFFFFFFFu &&
         key.colors[1] == 0xFFFFFFFFu && key.colors[2] == 0xFFFFFFFFu && key.colors[3] == 0xFFFFFFFFu) {
+        if (blendMode == SDL_BLENDMODE_BLEND && src.x >= 0 && src.y >= 0 && src.x + src.w <= texture.width() &&
+            src.y + src.h <= texture.height() &&
+            PutDown(device, texture.pixels().data() + static_cast<std::ptrdiff_t>(src.y) * texture.width() + src.x,
+                    texture.width(), src.w, src.h, ox, oy, false))
+            return true;
         SDL_Texture* t = texture.Bind(device);
         if (!t)
             return false;
@@ -183,17 +210,12 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
     }
     Entry& e = found->second;
     e.lastFrame = frame;
-    // Blended copies are put down by our own blend where the screen is in reach: the same pixels as SDL's,
-    // several times faster.
-    if (!e.opaque && blendMode == SDL_BLENDMODE_BLEND) {
-        RenderDevice::Pixels screen;
-        if (device.ScreenPixels(screen)) {
-            QuadRaster::BlendPicture(e.baked->pixels().data(), e.baked->width(), e.baked->width(),
-                                     e.baked->height(), screen.data, screen.stride, ox + e.offsetX,
-                                     oy + e.offsetY, screen.clipX0, screen.clipY0, screen.clipX1, screen.clipY1);
-            return true;
-        }
-    }
+    // Where the screen is in reach the copy is put down by our own blend (the same pixels as SDL's, several
+    // times faster) or copied row by row (kept in the processor's cache for what is drawn over it next).
+    if (blendMode == SDL_BLENDMODE_BLEND &&
+        PutDown(device, e.baked->pixels().data(), e.baked->width(), e.baked->width(), e.baked->height(),
+                ox + e.offsetX, oy + e.offsetY, e.opaque))
+        return true;
     SDL_Texture* t = e.baked->Bind(device);
     if (!t)
         return false;
