@@ -70,9 +70,10 @@ void Transform::RefreshWorldNow() const {
 
 Affine2 Transform::QuickWorldMatrix(bool& exact) const {
     const Transform* p = ParentOf(this);
-    if (p && world.checkedAt != ChangeCount::AnyChange()) {
+    if (p && !rectKind && world.checkedAt != ChangeCount::AnyChange()) {
         p->RefreshWorld();
-        if (!world.valid || world.version != version || world.parent != p || world.parentStamp != p->world.stamp) {
+        if (!p->world.rectInChain && (!world.valid || world.version != version || world.parent != p ||
+                                      world.parentStamp != p->world.stamp)) {
             exact = false;
             return p->world.matrix * LocalMatrix();
         }

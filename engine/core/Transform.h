@@ -107,8 +107,8 @@ public:
     /// The world map without a walk up the hierarchy: the kept map while it is still valid (`exact` set),
     /// otherwise the parent's kept map times this local map, which matches worldMatrix() only up to the
     /// rounding of each level (`exact` cleared; relative differences of a few 1e-7 per level). For quick
-    /// tests that ask worldMatrix() itself when they fall near their edge. Ignores RectTransform placement,
-    /// like worldMatrix().
+    /// tests that ask worldMatrix() itself when they fall near their edge. With a RectTransform on the way
+    /// up it is always the kept map (`exact` set).
     Affine2 QuickWorldMatrix(bool& exact) const;
     /// Changes whenever the world pose was computed anew (this transform or one above it changed, or it
     /// moved to another parent), and only then: a cheap way to see that a world pose moved.

@@ -85,7 +85,7 @@ Rect SpriteRenderer::QuickBounds(float& tolerance) const {
     const Transform* t = transform();
     bool exact = true;
     const Affine2 m = t->QuickWorldMatrix(exact);
-    if (exact || t->isRectTransform() || (t->parent() && t->parent()->hasRectInChain()))
+    if (exact)
         return bounds();
     const Rect local = LocalRect();
     const Rect box = QuickTransformRect(m, local);
@@ -94,8 +94,9 @@ Rect SpriteRenderer::QuickBounds(float& tolerance) const {
     const float size = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);
     const float extent = std::fabs(local.x) + std::fabs(local.y) + std::fabs(local.w) + std::fabs(local.h);
     tolerance = 1e-4f * (1.0f + std::fabs(m.tx) + std::fabs(m.ty) + size * (1.0f + extent));
-    if (!std::isfinite(tolerance) || !std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.w) ||
-        !std::isfinite(box.h)) {
+    // One sum is not finite when any of its parts is not (or when they are too large to add up: then the
+    // exact box decides too).
+    if (!std::isfinite(tolerance + box.x + box.y + box.w + box.h)) {
         tolerance = 0.0f;
         return bounds();
     }
