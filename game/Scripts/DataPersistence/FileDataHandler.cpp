@@ -87,13 +87,14 @@ struct Folder {
 /// True when the file (in the open `folder`) holds exactly `expected`. Each read asks for one byte more
 /// than is still expected, so a file of the right length ends with a short read (its end) and a longer one
 /// shows at once.
-bool FileHoldsExactly(int folder, const fs::path& path, std::string_view expected, std::string& why) {
+bool FileHoldsExactly(int folder, const fs::path& path, std::string_view expected, std::string& stored,
+                      std::string& why) {
     const int fd = ::openat(folder, path.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         why = "cannot open " + path.string() + " for reading: " + std::strerror(errno);
         return false;
     }
-    std::string stored(expected.size() + 1, '\0');
+    stored.resize(expected.size() + 1);
     std::size_t got = 0;
     while (got < expected.size()) {
         const ssize_t n = ::read(fd, stored.data() + got, stored.size() - got);
@@ -420,7 +421,8 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
     const fs::path backupPath = WithSuffix(fullPath, backupExtension);
     try {
         const std::string json = data.ToJson();
-        const std::string text = useEncryption ? EncryptDecrypt(json) : json;
+        const std::string scrambled = useEncryption ? EncryptDecrypt(json) : std::string();
+        const std::string_view text = useEncryption ? std::string_view(scrambled) : std::string_view(json);
 
         // One descriptor of the profile folder serves both files and the check between them.
         std::string why;
@@ -433,9 +435,9 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
         // Verify what is on the disk now, without touching the backup: only a file that reads back as
         // the record just written may replace the last good backup. The file must hold exactly the bytes
         // written, and they must read as a record. (An ASCII record unscrambles to exactly `json`.)
-        bool verified = FileHoldsExactly(folder.fd, fullPath, text, why);
+        bool verified = FileHoldsExactly(folder.fd, fullPath, text, readBack, why);
         if (verified && !IsEverydayRecordText(json)) {
-            const std::string plain = useEncryption ? EncryptDecrypt(text) : text;
+            const std::string plain = useEncryption ? EncryptDecrypt(text) : std::string(text);
             verified = GameData::FromJson(plain, why).has_value();
         }
         if (!verified)

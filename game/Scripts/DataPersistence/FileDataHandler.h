@@ -82,4 +82,5 @@ private:
     std::string encryptionCodeWord;
     const std::string backupExtension = ".bak";
     std::map<std::string, eng::AtomicFileWriter> writers;
+    std::string readBack; // the last save's bytes as read back, kept for the next one's buffer
 };
