@@ -322,26 +322,121 @@ public:
     KinematicQuery(Collider2D* c, b2Fixture* f, std::vector<KinematicPair>& out)
         : self(c), fixture(f), pairs(out) {}
     bool ReportFixture(b2Fixture* other) override {
+        Consider(self, fixture, other, pairs);
+        return true;
+    }
+    /// Adds the pair when `other`, a broad-phase neighbour of the full-kinematic `fixture`, touches it.
+    static void Consider(Collider2D* self, b2Fixture* fixture, b2Fixture* other,
+                         std::vector<KinematicPair>& out) {
         if (other->GetBody() == fixture->GetBody())
-            return true;
+            return;
         // Pairs with a dynamic body are Box2D's own contacts.
         if (other->GetBody()->GetType() == b2_dynamicBody)
-            return true;
+            return;
         Collider2D* o = ColliderOf(other);
         if (!Physics2D::LayersCollide(self->builtLayer, o->builtLayer))
-            return true;
+            return;
         b2WorldManifold wm;
         int points = 0;
         if (!Touching(fixture, other, wm, points))
-            return true;
-        pairs.push_back({PairKey(self, o), self, o, fixture, other});
-        return true;
+            return;
+        out.push_back({PairKey(self, o), self, o, fixture, other});
     }
 
 private:
     Collider2D* self;
     b2Fixture* fixture;
     std::vector<KinematicPair>& pairs;
+};
+
+namespace {
+
+/// Box2D keeps a fixture's broad-phase proxies to itself; their ids lead to the fat boxes the broad phase
+/// tests a query against.
+struct FixtureProxies : b2Fixture {
+    static const b2FixtureProxy* Of(const b2Fixture* f, int& count) {
+        count = f->*&FixtureProxies::m_proxyCount;
+        return f->*&FixtureProxies::m_proxies;
+    }
+};
+
+/// False when any bound is not finite (or the sum overflows, which is only ever too careful).
+bool FiniteBox(const b2AABB& b) {
+    return std::isfinite(b.lowerBound.x + b.lowerBound.y + b.upperBound.x + b.upperBound.y);
+}
+
+} // namespace
+
+/// What a broad-phase query of each full-kinematic fixture's box would find, for all of them at once: the
+/// fixtures of every body that is not dynamic (pairs with a dynamic body are Box2D's own contacts), each with
+/// the fat box the broad phase keeps for it, tested against each full-kinematic fixture's own box exactly as
+/// the broad phase's tree tests its leaves. There are a few dozen of them, so testing them all is cheaper
+/// than walking the tree (which also holds every dynamic fixture) once per full-kinematic fixture.
+class PhysicsWorld::KinematicBoxes {
+public:
+    struct Probe {
+        b2AABB box;
+        Collider2D* collider;
+        b2Fixture* fixture;
+    };
+    /// Full-kinematic fixtures in the order the bodies, their colliders and their fixtures are listed.
+    std::vector<Probe> probes;
+    struct Candidate {
+        float lowX, lowY, highX, highY; // the fat box
+        b2Fixture* fixture;
+    };
+    /// Every fixture on a body that is not dynamic.
+    std::vector<Candidate> candidates;
+
+    /// False when a box is not finite or a fixture is not a single proxy; the fixtures are then queried one
+    /// by one.
+    bool Gather(const std::vector<Rigidbody2D*>& bodies, const std::vector<Collider2D*>& colliders,
+                const b2BroadPhase& broadPhase) {
+        probes.clear();
+        candidates.clear();
+        for (Rigidbody2D* rb : bodies) {
+            if (rb->colliders.empty())
+                continue;
+            b2Body* b = rb->body;
+            if (b->GetType() == b2_dynamicBody || !b->IsEnabled())
+                continue;
+            bool probe = rb->useFullKinematicContacts && b->GetType() == b2_kinematicBody;
+            for (Collider2D* c : rb->colliders)
+                for (b2Fixture* f : c->fixtures) {
+                    const b2FixtureProxy* proxy = Add(f, broadPhase);
+                    if (!proxy)
+                        return false;
+                    if (probe) {
+                        if (!FiniteBox(proxy->aabb))
+                            return false;
+                        probes.push_back({proxy->aabb, c, f});
+                    }
+                }
+        }
+        if (probes.empty())
+            return true;
+        for (Collider2D* c : colliders) {
+            if (!c->staticBody || !c->staticBody->IsEnabled())
+                continue;
+            for (b2Fixture* f : c->fixtures)
+                if (!Add(f, broadPhase))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    const b2FixtureProxy* Add(b2Fixture* f, const b2BroadPhase& broadPhase) {
+        int count = 0;
+        const b2FixtureProxy* proxies = FixtureProxies::Of(f, count);
+        if (count != 1)
+            return nullptr;
+        const b2AABB& fat = broadPhase.GetFatAABB(proxies[0].proxyId);
+        if (!FiniteBox(fat))
+            return nullptr;
+        candidates.push_back({fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y, f});
+        return proxies;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1011,19 +1106,53 @@ void PhysicsWorld::OnEndContact(b2Contact* contact) {
         touchingPairs.erase(it);
 }
 
+void PhysicsWorld::QueryKinematic(Collider2D* c, b2Fixture* f) {
+    KinematicQuery q(c, f, scratchPairs);
+    world->QueryAABB(&q, f->GetAABB(0));
+}
+
 void PhysicsWorld::FindKinematicContacts() {
     scratchPairs.clear();
-    for (Rigidbody2D* rb : bodies) {
-        if (!rb->useFullKinematicContacts)
-            continue;
-        b2Body* b = rb->body;
-        if (!b->IsEnabled() || b->GetType() != b2_kinematicBody)
-            continue;
-        for (Collider2D* c : rb->colliders)
-            for (b2Fixture* f : c->fixtures) {
-                KinematicQuery q(c, f, scratchPairs);
-                world->QueryAABB(&q, f->GetAABB(0));
+    if (!kinematicBoxes)
+        kinematicBoxes = std::make_unique<KinematicBoxes>();
+    if (kinematicBoxes->Gather(bodies, colliders, world->GetContactManager().m_broadPhase)) {
+        const KinematicBoxes::Candidate* candidates = kinematicBoxes->candidates.data();
+        const size_t n = kinematicBoxes->candidates.size();
+        for (const KinematicBoxes::Probe& probe : kinematicBoxes->probes) {
+            size_t first = scratchPairs.size();
+            bool twice = false;
+            const b2Vec2 lo = probe.box.lowerBound, hi = probe.box.upperBound;
+            for (size_t i = 0; i < n; ++i) {
+                // The broad phase's own test of a leaf's fat box against a query box (b2TestOverlap), the
+                // bounds along y first: most boxes are above or below.
+                const KinematicBoxes::Candidate& c = candidates[i];
+                if (lo.y - c.highY > 0.0f || c.lowY - hi.y > 0.0f || lo.x - c.highX > 0.0f ||
+                    c.lowX - hi.x > 0.0f)
+                    continue;
+                size_t before = scratchPairs.size();
+                KinematicQuery::Consider(probe.collider, probe.fixture, c.fixture, scratchPairs);
+                for (size_t j = first; j < before && scratchPairs.size() > before; ++j)
+                    twice = twice || scratchPairs[j].b == scratchPairs.back().b;
             }
+            if (twice) {
+                // Two pieces of one collider touch this fixture: which of them is reported depends on the
+                // order the broad phase's tree finds them in, so ask the tree.
+                scratchPairs.erase(scratchPairs.begin() + static_cast<std::ptrdiff_t>(first),
+                                   scratchPairs.end());
+                QueryKinematic(probe.collider, probe.fixture);
+            }
+        }
+    } else {
+        for (Rigidbody2D* rb : bodies) {
+            if (!rb->useFullKinematicContacts)
+                continue;
+            b2Body* b = rb->body;
+            if (!b->IsEnabled() || b->GetType() != b2_kinematicBody)
+                continue;
+            for (Collider2D* c : rb->colliders)
+                for (b2Fixture* f : c->fixtures)
+                    QueryKinematic(c, f);
+        }
     }
     if (scratchPairs.empty() && kinematicTouching.empty())
         return;

@@ -105,6 +105,7 @@ private:
     class ContactListener;
     class KinematicQuery;
     class KeyTaker;
+    class KinematicBoxes;
 
     void BuildFixtures(Collider2D* c);
     void DestroyFixtures(Collider2D* c);
@@ -124,6 +125,8 @@ private:
     void RestoreMoves();
     void WriteBack();
     void FindKinematicContacts();
+    /// The touching pairs of one full-kinematic fixture, as a broad-phase query of its box finds them.
+    void QueryKinematic(Collider2D* c, b2Fixture* f);
     void Deliver();
     void DeliverSide(const ContactEvent& e, bool sideA);
     bool IsSilent(const Collider2D* c) const;
@@ -140,6 +143,8 @@ private:
     /// Collider pairs of full-kinematic contacts touching after the last step, sorted.
     std::vector<std::uint64_t> kinematicTouching;
     std::vector<KinematicPair> scratchPairs;
+    /// Finds the full-kinematic fixtures' broad-phase neighbours all at once instead of a tree query each.
+    std::unique_ptr<KinematicBoxes> kinematicBoxes;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<std::pair<std::uint64_t, Rigidbody2D*>> scratchMoved;
     std::vector<Rigidbody2D*> moving;

@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace physicstest {
 namespace {
@@ -289,6 +290,170 @@ TEST_F(PhysicsTest, ThrowingCallbackIsLoggedAndOthersStillRun) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, kCollide);
 }
+
+// How a full-kinematic body is carried along.
+enum class Carry { MovePosition, Transform, Parent };
+
+struct PassCase {
+    const char* name;
+    Carry carry;
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KinematicPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+// A full-kinematic balloon carried past a row of obstacles of every kind and back again: each pair enters
+// once on the way there (and not again while it stays touching), ends when they part, and enters again on the
+// way back. A pair of two full-kinematic bodies enters once although both look for it, and a concave obstacle
+// made of several pieces enters once although several touch the balloon at a time.
+TEST_P(KinematicPass, EachObstacleEntersOncePerPass) {
+    const PassCase& c = GetParam();
+    GameObject* carrier = GameObject::Create("Carrier");
+    GameObject* balloon = Make("Balloon", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic, true,
+                               c.carry == Carry::Parent ? carrier->transform() : nullptr);
+    auto* body = balloon->GetComponent<Rigidbody2D>();
+    body->useFullKinematicContacts = true;
+    balloon->AddComponent<Recorder>();
+
+    struct Obstacle {
+        const char* name;
+        bool withBody;
+        RigidbodyType2D type;
+        bool trigger = false;
+        bool concave = false;
+        bool fullKinematic = false;
+    };
+    const Obstacle row[] = {
+        {"Kinematic", true, RigidbodyType2D::Kinematic},
+        {"StaticBody", true, RigidbodyType2D::Static},
+        {"Collider", false, RigidbodyType2D::Static},
+        {"Trigger", true, RigidbodyType2D::Kinematic, true},
+        {"Concave", true, RigidbodyType2D::Kinematic, false, true},
+        {"FullKinematic", true, RigidbodyType2D::Kinematic, false, false, true},
+    };
+    float x = 3.0f;
+    for (const Obstacle& o : row) {
+        GameObject* go = Make(o.name, {x, 0.0f}, o.withBody, o.type);
+        go->AddComponent<Recorder>();
+        go->GetComponent<BoxCollider2D>()->isTrigger = o.trigger;
+        if (o.concave) {
+            go->GetComponent<BoxCollider2D>()->SetEnabled(false);
+            // A U open at the top, narrower inside than the balloon: both arms and the floor touch it at
+            // once.
+            go->AddComponent<PolygonCollider2D>()->points = {{-0.6f, -0.6f}, {0.6f, -0.6f}, {0.6f, 0.6f},
+                                                             {0.3f, 0.6f},   {0.3f, -0.3f}, {-0.3f, -0.3f},
+                                                             {-0.3f, 0.6f},  {-0.6f, 0.6f}};
+        }
+        if (o.fullKinematic)
+            go->GetComponent<Rigidbody2D>()->useFullKinematicContacts = true;
+        x += 3.0f;
+    }
+
+    auto carryTo = [&](float at) {
+        switch (c.carry) {
+        case Carry::MovePosition:
+            body->MovePosition({at, 0.0f});
+            break;
+        case Carry::Transform:
+            balloon->transform()->SetPosition({at, 0.0f});
+            break;
+        case Carry::Parent:
+            carrier->transform()->SetPosition({at, 0.0f});
+            break;
+        }
+        Frames(1);
+    };
+    auto expectEach = [&](int times) {
+        std::vector<std::string> expected;
+        for (const Obstacle& o : row) {
+            std::string kind = o.trigger ? ":trigger:" : ":collision:";
+            for (int i = 0; i < times; ++i) {
+                expected.push_back(std::string("Balloon") + kind + o.name);
+                expected.push_back(o.name + kind + "Balloon");
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> got = Events();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    };
+    const float end = x;
+    for (float at = 0.0f; at <= end; at += 0.25f)
+        carryTo(at);
+    expectEach(1);
+    for (float at = end; at >= 0.0f; at -= 0.25f)
+        carryTo(at);
+    expectEach(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, KinematicPass,
+                         ::testing::Values(PassCase{"MovedByMovePosition", Carry::MovePosition},
+                                           PassCase{"MovedByItsTransform", Carry::Transform},
+                                           PassCase{"CarriedByItsParent", Carry::Parent}),
+                         [](const ::testing::TestParamInfo<PassCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct InterruptCase {
+    const char* name;
+    std::function<void(GameObject*& obstacle)> off;
+    std::function<void(PhysicsTest&, GameObject*& obstacle)> on;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KinematicInterrupt : public PhysicsTest, public ::testing::WithParamInterface<InterruptCase> {
+public:
+    using PhysicsTest::Make;
+};
+
+// A full-kinematic balloon touching an obstacle: when the obstacle goes away while touching (destroyed,
+// collider or body switched off), nothing more is reported; when it comes back (a new one in its place, or
+// switched on again) exactly one fresh enter arrives.
+TEST_P(KinematicInterrupt, ObstacleGoneWhileTouchingEntersAfreshWhenBack) {
+    const InterruptCase& c = GetParam();
+    GameObject* balloon = Make("Balloon", {0.0f, 0.0f}, true, RigidbodyType2D::Kinematic, true);
+    balloon->GetComponent<Rigidbody2D>()->useFullKinematicContacts = true;
+    balloon->AddComponent<Recorder>();
+    GameObject* obstacle = Make("Rock", {0.9f, 0.0f}, true, RigidbodyType2D::Kinematic);
+    obstacle->AddComponent<Recorder>();
+    Frames(3);
+    ASSERT_EQ(Events().size(), 2u);
+    c.off(obstacle);
+    Frames(3);
+    EXPECT_EQ(Events().size(), 2u);
+    c.on(*this, obstacle);
+    Frames(3);
+    std::vector<std::string> got = Events();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"Balloon:collision:Rock", "Balloon:collision:Rock",
+                                             "Rock:collision:Balloon", "Rock:collision:Balloon"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, KinematicInterrupt,
+    ::testing::Values(
+        InterruptCase{"Destroyed", [](GameObject*& o) { Destroy(o); },
+                      [](PhysicsTest& t, GameObject*& o) {
+                          o = static_cast<KinematicInterrupt&>(t).Make("Rock", {0.9f, 0.0f}, true,
+                                                                       RigidbodyType2D::Kinematic);
+                          o->AddComponent<Recorder>();
+                      }},
+        InterruptCase{
+            "ColliderSwitchedOff",
+            [](GameObject*& o) { o->GetComponent<BoxCollider2D>()->SetEnabled(false); },
+            [](PhysicsTest&, GameObject*& o) { o->GetComponent<BoxCollider2D>()->SetEnabled(true); }},
+        InterruptCase{"BodySwitchedOff",
+                      [](GameObject*& o) { o->GetComponent<Rigidbody2D>()->SetEnabled(false); },
+                      [](PhysicsTest&, GameObject*& o) { o->GetComponent<Rigidbody2D>()->SetEnabled(true); }},
+        InterruptCase{"ObjectDeactivated", [](GameObject*& o) { o->SetActive(false); },
+                      [](PhysicsTest&, GameObject*& o) { o->SetActive(true); }}),
+    [](const ::testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace physicstest
