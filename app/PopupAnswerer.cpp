@@ -201,6 +201,16 @@ void PopupAnswerer::Think() {
         } else
             button = "Star" + decision;
     }
+    // An advertisement button that leaves its popup where it was found nothing to show: after a few
+    // presses take the way without an advertisement, as a player would.
+    if (button == "btnAds" || button == "btnOpen" || button == "btnRevive") {
+        if (TapButton(popup, button) && ++adPresses > 3) {
+            adPresses = 0;
+            decision = popup == PopupNames::WIN ? "plain" : popup == PopupNames::REWARD ? "skip" : "no";
+        }
+        readyAt = eng::Time::unscaledTime() + kAnswerDelay;
+        return;
+    }
     // Whether or not the button is there yet (the chest still opening), look again a moment later.
     TapButton(popup, button);
     readyAt = eng::Time::unscaledTime() + kAnswerDelay;

@@ -9,31 +9,21 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-build=build-asan
-seed=1
+# shellcheck source=tools/headless_lib.sh
+source tools/headless_lib.sh
 levels=40
-per_level=6000
-while [[ $# -gt 0 ]]; do
+extra_option() {
     case "$1" in
-        --build) build="$2"; shift 2 ;;
-        --seed) seed="$2"; shift 2 ;;
-        --levels) levels="$2"; shift 2 ;;
-        --frames-per-level) per_level="$2"; shift 2 ;;
-        -h | --help) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
-        *) echo "ads_soak: unknown option '$1' (try --help)" >&2; exit 2 ;;
+        --levels) levels="$2" ;;
+        *) return 1 ;;
     esac
-done
+}
+parse_run_options ads_soak 8 "$@"
 
-game="$build/balloon-guard"
-if [[ ! -x "$game" ]]; then
-    echo "ads_soak: $game not found; build it first (tools/test.sh --asan builds build-asan)" >&2
-    exit 1
-fi
 frames=$(( levels * per_level ))
 work=$(mktemp -d)
 trap '[[ -n "${KEEP:-}" ]] || rm -rf "$work"' EXIT
 events="$work/events.jsonl"
-: >"$events"
 mkdir -p "$work/data/services"
 # The stand-in networks' settings (docs/ads.md): half the loads fill, some fail, some shows fail.
 cat >"$work/data/services/ads-sdk.json" <<JSON
@@ -44,36 +34,15 @@ JSON
 
 echo "ads_soak: $levels levels with advertisements on, seed $seed, at most $frames frames"
 started=$SECONDS
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan.supp:print_suppressions=0}"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BG_CONTENT_DIR="$PWD/content" \
-    "$game" --headless --autoplay --ads on --seed "$seed" --frames "$frames" \
-    --data-dir "$work/data" --log "$work/game.log" >"$events" 2>"$work/stderr" </dev/null &
-pid=$!
-
-stopped=0
-while kill -0 "$pid" 2>/dev/null; do
-    if [[ $(grep -c '"event":"level_passed"' "$events" || true) -ge $levels ]]; then
-        kill -TERM "$pid" 2>/dev/null || true
-        stopped=1
-        break
-    fi
-    sleep 1
-done
-rc=0
-wait "$pid" || rc=$?
-if [[ $stopped -eq 1 && $rc -eq 143 ]]; then
-    echo "ads_soak: the stop landed during a load, so the run ended without its exit checks"
-    rc=0
-fi
+run_done() { [[ $(grep -c '"event":"level_passed"' "$events" || true) -ge $levels ]]; }
+run_game ads_soak --autoplay --ads on --seed "$seed" --frames "$frames"
 if [[ $rc -ne 0 ]]; then
-    echo "ads_soak: the game exited with status $rc; the end of its stderr:" >&2
-    tail -n 40 "$work/stderr" >&2
+    report_game_failure ads_soak
     exit 1
 fi
 
-python3 - "$events" "$levels" <<'PY'
+status=0
+python3 - "$events" "$levels" <<'PY' || status=$?
 import json, sys
 events, want = sys.argv[1], int(sys.argv[2])
 passed = 0
@@ -136,6 +105,5 @@ for b in bad:
     print("ads_soak: " + b, file=sys.stderr)
 sys.exit(1 if bad else 0)
 PY
-status=$?
 echo "ads_soak: $((SECONDS - started)) s${KEEP:+, files kept in $work}"
 exit $status
