@@ -17,7 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <sstream>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -146,6 +146,14 @@ bool Substitute(Json& j, const Json& vars, std::string& error) {
     return true;
 }
 
+/// Where in a sheet's file one sprite's "layers" list stands: read when the sheet is first drawn.
+struct LayerText {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    /// How many layers the list holds.
+    std::size_t count = 0;
+};
+
 struct PendingSprite {
     std::string name;
     int w = 0;
@@ -153,20 +161,68 @@ struct PendingSprite {
     Vec2 pivot{0.5f, 0.5f};
     float ppu = 100.0f;
     SpriteBorder border;
-    /// The layers, drawn when the sheet's pixels are first needed.
-    std::vector<Shape> shapes;
+    /// The layers, read and drawn when the sheet's pixels are first needed: either held as a parsed list
+    /// (`deferred` false) or still as text in the sheet's file.
+    Json layers;
+    bool deferred = false;
+    LayerText text;
     PixelRect placed;
+
+    std::size_t layerCount() const { return deferred ? text.count : layers.is_array() ? layers.size() : 0; }
 };
 
-/// Rasterises one sprite and lays it into its place in the atlas. Its padding repeats its edge pixels, so
-/// bilinear sampling at the edge of a stretched sprite (a backdrop filling a stage) never fades into the
-/// transparent gap: stacked stages stay seamless.
-void DrawIntoAtlas(const PendingSprite& ps, int padding, int texW, int texH,
+/// A sheet's sprites waiting for their pixels, with the file text their deferred layers stand in.
+struct PendingSheet {
+    std::string origin;
+    std::string text;
+    std::vector<PendingSprite> sprites;
+    int padding = 2;
+    int texW = 0;
+    int texH = 0;
+};
+
+/// Reads one sprite's layers. Problems go to `problems` (logged by the caller, in sprite order).
+std::vector<Shape> ReadLayers(const PendingSheet& sheet, const PendingSprite& ps,
+                              std::vector<std::string>& problems) {
+    const std::string where = sheet.origin + ": sprite '" + ps.name + "'";
+    Json parsed;
+    const Json* list = &ps.layers;
+    if (ps.deferred) {
+        std::string why;
+        const std::string_view text(sheet.text);
+        if (!ParseContentJson(text.substr(ps.text.begin, ps.text.end - ps.text.begin), parsed, why)) {
+            problems.push_back(where + ": \"layers\": " + why + "; the sprite is left empty");
+            return {};
+        }
+        list = &parsed;
+    }
+    std::vector<Shape> shapes;
+    if (!list->is_array())
+        return shapes;
+    shapes.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        Shape shape;
+        std::string why;
+        if (!SpriteSheet::ParseLayer((*list)[i], shape, why)) {
+            problems.push_back(where + ", layers[" + std::to_string(i) + "]: " + why + "; layer skipped");
+            continue;
+        }
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+/// Reads and rasterises one sprite and lays it into its place in the atlas. Its padding repeats its edge
+/// pixels, so bilinear sampling at the edge of a stretched sprite (a backdrop filling a stage) never fades
+/// into the transparent gap: stacked stages stay seamless.
+void DrawIntoAtlas(const PendingSheet& sheet, const PendingSprite& ps, std::vector<std::string>& problems,
                    std::vector<std::uint32_t>& atlas) {
+    const std::vector<Shape> shapes = ReadLayers(sheet, ps, problems);
     Rasterizer raster(ps.w, ps.h);
-    for (const Shape& shape : ps.shapes)
+    for (const Shape& shape : shapes)
         raster.Draw(shape);
     const std::vector<std::uint32_t> pixels = raster.ToARGB();
+    const int padding = sheet.padding, texW = sheet.texW, texH = sheet.texH;
     for (int y = -padding; y < ps.h + padding; ++y)
         for (int x = -padding; x < ps.w + padding; ++x) {
             int ax = ps.placed.x + x, ay = ps.placed.y + y;
@@ -181,16 +237,18 @@ void DrawIntoAtlas(const PendingSprite& ps, int padding, int texW, int texH,
 constexpr std::size_t kParallelWork = 256 * 256;
 constexpr unsigned kMaxRasterThreads = 8;
 
-/// Rasterises every sprite into the atlas. Sprites own disjoint parts of it (padding included), so a sheet
-/// with enough to draw is shared among a few threads, the calling one too, biggest sprites first; each
-/// sprite's pixels are the same whichever thread draws it.
-std::vector<std::uint32_t> BuildAtlas(const std::vector<PendingSprite>& pending, int padding, int texW,
-                                      int texH) {
-    std::vector<std::uint32_t> atlas(static_cast<size_t>(texW) * texH, 0u);
+/// Reads every sprite's layers and rasterises it into the atlas. Sprites own disjoint parts of it (padding
+/// included), so a sheet with enough to draw is shared among a few threads, the calling one too, biggest
+/// sprites first; each sprite's pixels are the same whichever thread draws it. The layers' problems are
+/// logged afterwards on the calling thread, in the file's order.
+std::vector<std::uint32_t> BuildAtlas(const PendingSheet& sheet) {
+    const std::vector<PendingSprite>& pending = sheet.sprites;
+    std::vector<std::uint32_t> atlas(static_cast<size_t>(sheet.texW) * sheet.texH, 0u);
+    std::vector<std::vector<std::string>> problems(pending.size());
     // A sprite's cost: its pixels times its layers.
     auto cost = [&](std::size_t i) {
         return static_cast<std::size_t>(pending[i].w) * pending[i].h *
-               std::max<std::size_t>(1, pending[i].shapes.size());
+               std::max<std::size_t>(1, pending[i].layerCount());
     };
     std::size_t work = 0;
     std::vector<std::size_t> order(pending.size());
@@ -201,28 +259,31 @@ std::vector<std::uint32_t> BuildAtlas(const std::vector<PendingSprite>& pending,
     const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
                                                  kMaxRasterThreads, static_cast<unsigned>(pending.size())});
     if (threads <= 1 || work < kParallelWork) {
-        for (const auto& ps : pending)
-            DrawIntoAtlas(ps, padding, texW, texH, atlas);
-        return atlas;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
-    std::atomic<std::size_t> next{0};
-    auto drain = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < order.size();)
-            DrawIntoAtlas(pending[order[i]], padding, texW, texH, atlas);
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the calling thread draws the rest
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            DrawIntoAtlas(sheet, pending[i], problems[i], atlas);
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+        std::atomic<std::size_t> next{0};
+        auto drain = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < order.size();)
+                DrawIntoAtlas(sheet, pending[order[i]], problems[order[i]], atlas);
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(drain);
+            } catch (const std::system_error&) {
+                break; // no thread to be had: the calling thread draws the rest
+            }
         }
+        drain();
+        for (auto& helper : helpers)
+            helper.join();
     }
-    drain();
-    for (auto& helper : helpers)
-        helper.join();
+    for (const auto& list : problems)
+        for (const std::string& problem : list)
+            Log::Error(problem);
     return atlas;
 }
 
@@ -452,8 +513,187 @@ bool SpriteSheet::ParseLayer(const Json& j, Shape& s, std::string& error) {
     return true;
 }
 
-std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::string& origin,
-                                                   std::string& error) {
+namespace {
+
+/// A strict reading of a sheet's JSON text that, on the way, finds each sprite's "layers" lists (but a
+/// template's sprite's, which are merged with the template's), so they can stay text until the sheet is
+/// first drawn. Whatever it is unsure of (a "\u" escape, a byte outside ASCII, nesting deeper than
+/// kMaxJsonDepth, any syntax error) makes it give up: the whole file is then parsed as one, and a bad file
+/// is reported exactly as ever. Repeated keys need no care: the lists are replaced where they stand.
+class LayerSplitter {
+public:
+    explicit LayerSplitter(std::string_view text) : t(text) {}
+
+    bool Run(std::vector<LayerText>& lists) {
+        if (!Peek('{'))
+            return false;
+        const bool ok = Members([&](std::string_view key) {
+            if (key != "sprites" || !Peek('{'))
+                return Value();
+            return Members([&](std::string_view) { return Peek('{') ? Sprite(lists) : Value(); });
+        });
+        Ws();
+        return ok && i == t.size();
+    }
+
+private:
+    std::string_view t;
+    std::size_t i = 0;
+    std::size_t depth = 0;
+
+    void Ws() {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r'))
+            ++i;
+    }
+    bool Peek(char c) {
+        Ws();
+        return i < t.size() && t[i] == c;
+    }
+    bool Eat(char c) {
+        if (!Peek(c))
+            return false;
+        ++i;
+        return true;
+    }
+    /// `raw` is the text between the quotes.
+    bool String(std::string_view& raw) {
+        if (!Peek('"'))
+            return false;
+        const std::size_t start = ++i;
+        while (i < t.size()) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            if (c == '"') {
+                raw = t.substr(start, i - start);
+                ++i;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80)
+                return false;
+            if (c == '\\') {
+                if (i + 1 >= t.size() || std::strchr("\"\\/bfnrt", t[i + 1]) == nullptr || t[i + 1] == '\0')
+                    return false;
+                ++i;
+            }
+            ++i;
+        }
+        return false;
+    }
+    bool Digits() {
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i > start;
+    }
+    bool Number() {
+        if (t[i] == '-')
+            ++i;
+        if (i < t.size() && t[i] == '0')
+            ++i;
+        else if (!Digits())
+            return false;
+        if (i < t.size() && t[i] == '.' && (++i, !Digits()))
+            return false;
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+                ++i;
+            if (!Digits())
+                return false;
+        }
+        return true;
+    }
+    bool Word(std::string_view word) {
+        if (t.substr(i, word.size()) != word)
+            return false;
+        i += word.size();
+        return true;
+    }
+    bool Value() {
+        Ws();
+        if (i >= t.size())
+            return false;
+        switch (t[i]) {
+        case '{':
+            return Members([&](std::string_view) { return Value(); });
+        case '[': {
+            std::size_t count = 0;
+            return Elements(count);
+        }
+        case '"': {
+            std::string_view raw;
+            return String(raw);
+        }
+        case 't':
+            return Word("true");
+        case 'f':
+            return Word("false");
+        case 'n':
+            return Word("null");
+        default:
+            return (t[i] == '-' || (t[i] >= '0' && t[i] <= '9')) && Number();
+        }
+    }
+    /// An object at `i`; `member(key)` reads each member's value.
+    template <class Member>
+    bool Members(Member&& member) {
+        ++i;
+        if (++depth > kMaxJsonDepth)
+            return false;
+        if (!Eat('}')) {
+            do {
+                std::string_view key;
+                if (!String(key) || !Eat(':') || !member(key))
+                    return false;
+            } while (Eat(','));
+            if (!Eat('}'))
+                return false;
+        }
+        --depth;
+        return true;
+    }
+    /// An array at `i`.
+    bool Elements(std::size_t& count) {
+        ++i;
+        if (++depth > kMaxJsonDepth)
+            return false;
+        count = 0;
+        if (!Eat(']')) {
+            do {
+                if (!Value())
+                    return false;
+                ++count;
+            } while (Eat(','));
+            if (!Eat(']'))
+                return false;
+        }
+        --depth;
+        return true;
+    }
+    bool Sprite(std::vector<LayerText>& lists) {
+        bool templated = false;
+        std::vector<LayerText> found;
+        const bool ok = Members([&](std::string_view key) {
+            templated = templated || key == "template";
+            if (key != "layers" || !Peek('['))
+                return Value();
+            LayerText list;
+            list.begin = i;
+            if (!Elements(list.count))
+                return false;
+            list.end = i;
+            found.push_back(list);
+            return true;
+        });
+        if (!templated)
+            lists.insert(lists.end(), found.begin(), found.end());
+        return ok;
+    }
+};
+
+/// Builds a sheet from a parsed description it may take apart. With `lists`, the strings "\0L<n>" standing in
+/// for sprites' layers name the n-th list of `text` (SplitLayers).
+std::shared_ptr<SpriteSheet> BuildSheet(Json& doc, const std::string& origin, std::string& error,
+                                        std::string text, const std::vector<LayerText>* lists) {
     if (!doc.is_object()) {
         error = "a sprite description is a JSON object";
         return nullptr;
@@ -495,7 +735,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
             continue;
         }
         // The sprite's description is read in place; only a template's sprite is put together in `merged`.
-        const Json* described = &it.value();
+        Json* described = &it.value();
         Json merged;
         if (!described->is_object()) {
             Log::Error(where + ": expected an object; skipped");
@@ -530,7 +770,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
                     merged["layers"].push_back(l);
             described = &merged;
         }
-        const Json& desc = *described;
+        Json& desc = *described;
         PendingSprite ps;
         ps.name = name;
         Vec2 size;
@@ -552,21 +792,20 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
         }
         if (desc.contains("border") && !ReadBorder(desc["border"], ps.border))
             Log::Error(where + ": \"border\" must be [left, bottom, right, top] in pixels; ignored");
-        static const Json kNoLayers = Json::array();
-        const auto listed = desc.find("layers");
-        const Json& layers = listed != desc.end() ? *listed : kNoLayers;
-        if (!layers.is_array())
-            Log::Error(where + ": \"layers\" must be a list; the sprite is left empty");
-        if (layers.is_array())
-            for (size_t i = 0; i < layers.size(); ++i) {
-                Shape shape;
-                std::string why;
-                if (!ParseLayer(layers[i], shape, why)) {
-                    Log::Error(where + ", layers[" + std::to_string(i) + "]: " + why + "; layer skipped");
-                    continue;
+        // The layers are read with the pixels, when the sheet is first drawn.
+        if (auto listed = desc.find("layers"); listed != desc.end()) {
+            if (lists && listed->is_string()) {
+                const std::string& marker = listed->get_ref<const std::string&>();
+                if (marker.size() > 2 && marker[0] == '\0' && marker[1] == 'L') {
+                    ps.deferred = true;
+                    ps.text = (*lists)[std::stoul(marker.substr(2))];
                 }
-                ps.shapes.push_back(std::move(shape));
             }
+            if (!ps.deferred && !listed->is_array())
+                Log::Error(where + ": \"layers\" must be a list; the sprite is left empty");
+            else if (!ps.deferred)
+                ps.layers = std::move(*listed);
+        }
         pending.push_back(std::move(ps));
     }
     if (pending.empty()) {
@@ -579,17 +818,61 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& doc, const std::s
         return nullptr;
     }
     auto sheet = std::make_shared<SpriteSheet>();
-    // The sprites are placed, sized and pivoted now; their pixels wait for the sheet's first draw.
-    auto shared = std::make_shared<const std::vector<PendingSprite>>(std::move(pending));
+    // The sprites are placed, sized and pivoted now; their layers and pixels wait for the sheet's first draw.
+    auto shared = std::make_shared<PendingSheet>();
+    shared->origin = origin;
+    shared->padding = padding;
+    shared->texW = texW;
+    shared->texH = texH;
+    shared->sprites = std::move(pending);
+    if (lists)
+        shared->text = std::move(text);
     sheet->texture = std::make_shared<Texture>(
-        texW, texH, [shared, padding, texW, texH] { return BuildAtlas(*shared, padding, texW, texH); });
+        texW, texH, [shared = std::shared_ptr<const PendingSheet>(shared)] { return BuildAtlas(*shared); });
     sheet->texture->filterMode = filter;
-    for (const auto& ps : *shared) {
+    for (const auto& ps : shared->sprites) {
         auto sprite = std::make_shared<Sprite>(sheet->texture, ps.placed, ps.pivot, ps.ppu, ps.border);
         sprite->name = ps.name;
         sheet->Add(std::move(sprite));
     }
     return sheet;
+}
+
+} // namespace
+
+std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(const Json& description, const std::string& origin,
+                                                   std::string& error) {
+    Json doc = description;
+    return BuildSheet(doc, origin, error, {}, nullptr);
+}
+
+std::shared_ptr<SpriteSheet> SpriteSheet::FromText(std::string text, const std::string& origin,
+                                                   std::string& error) {
+    // Mostly the layers: all but their lists is parsed now, in a copy of the text where each list is a
+    // string naming it.
+    std::vector<LayerText> lists;
+    if (LayerSplitter(text).Run(lists) && !lists.empty()) {
+        std::string skeleton;
+        skeleton.reserve(text.size() / 4);
+        std::size_t at = 0;
+        for (std::size_t n = 0; n < lists.size(); ++n) {
+            skeleton.append(text, at, lists[n].begin - at);
+            skeleton += "\"\\u0000L" + std::to_string(n) + "\"";
+            at = lists[n].end;
+        }
+        skeleton.append(text, at, std::string::npos);
+        Json doc;
+        std::string why;
+        if (ParseContentJson(skeleton, doc, why))
+            return BuildSheet(doc, origin, error, std::move(text), &lists);
+    }
+    Json doc;
+    std::string why;
+    if (!ParseContentJson(text, doc, why)) {
+        error = origin + ": " + why;
+        return nullptr;
+    }
+    return BuildSheet(doc, origin, error, {}, nullptr);
 }
 
 AssetPtr SpriteSheet::Load(const AssetSource& source, std::string& error) {
@@ -602,16 +885,8 @@ AssetPtr SpriteSheet::Load(const AssetSource& source, std::string& error) {
         error = "cannot open " + source.file.string();
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string origin = source.file.filename().string();
-    Json doc;
-    std::string why;
-    if (!ParseContentJson(text.str(), doc, why)) {
-        error = origin + ": " + why;
-        return nullptr;
-    }
-    auto sheet = FromJson(doc, origin, error);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto sheet = FromText(std::move(text), source.file.filename().string(), error);
     if (sheet && sheet->texture)
         sheet->texture->address = source.address;
     return sheet;

@@ -18,8 +18,8 @@ using Json = nlohmann::ordered_json;
 
 /// Named sprites that share one texture. Kind "spritesheet": the file is a sprite description (JSON, see
 /// docs/content-formats.md, "Sprites"); the description is read and the sprites placed at load, and every
-/// sprite is rasterised once, when the sheet's texture is first drawn or read, into the sheet's texture.
-/// "Sheet[name]" addresses one sprite.
+/// sprite's layers are read and rasterised once, when the sheet's texture is first drawn or read, into the
+/// sheet's texture (a bad layer is reported then). "Sheet[name]" addresses one sprite.
 class SpriteSheet : public Asset {
 public:
     TexturePtr texture;
@@ -31,9 +31,13 @@ public:
     void Add(SpritePtr sprite);
 
     /// Builds a sheet from a parsed description. Problems with single sprites or layers are logged (naming
-    /// `origin`, the sprite and the layer) and those parts skipped; false with `error` when nothing usable
-    /// is left of the document.
+    /// `origin`, the sprite and the layer; a layer's when the sheet is first drawn) and those parts skipped;
+    /// null with `error` when nothing usable is left of the document.
     static std::shared_ptr<SpriteSheet> FromJson(const Json& description, const std::string& origin,
+                                                 std::string& error);
+    /// The same from a description's text, as the loader reads a file: the layers' lists are parsed only
+    /// when the sheet is first drawn. A text that is not JSON fails with `error` = "origin: where: why".
+    static std::shared_ptr<SpriteSheet> FromText(std::string text, const std::string& origin,
                                                  std::string& error);
     /// Kind "spritesheet".
     static AssetPtr Load(const AssetSource& source, std::string& error);

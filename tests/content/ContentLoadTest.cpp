@@ -1,5 +1,6 @@
 // Every content file loads: the catalogue files merge without a problem and every address in them loads
-// without a single error line (prefabs and scenes with no problem of their own either).
+// without a single error line (prefabs and scenes with no problem of their own either, sprite sheets not
+// when first drawn either: their layers are read then).
 
 #include "tests/content/ContentFixture.h"
 
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/SceneAsset.h"
+#include "engine/render/SpriteSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,8 @@ TEST_F(ContentTest, EveryAddressLoadsWithoutAnErrorLine) {
         h->log().Clear();
         eng::AssetPtr asset = eng::Assets::LoadSync(address);
         EXPECT_NE(asset, nullptr) << address << " does not load";
+        if (auto sheet = std::dynamic_pointer_cast<eng::SpriteSheet>(asset); sheet && sheet->texture)
+            sheet->texture->pixels();
         for (const eng::LogEntry& e : h->log().Entries())
             if (e.level >= eng::LogLevel::Warning)
                 ADD_FAILURE() << address << ": " << e.message;

@@ -1,5 +1,6 @@
 // Fuzzes the sprite-description reader: whatever a sprite sheet's description holds, reading it and drawing
-// its sprites must not crash. Descriptions asking for sprites larger than 256 pixels are passed over, only
+// its sprites must not crash, and reading its text (as the loader does) gives the sheet of its parsed
+// document. Descriptions asking for sprites larger than 256 pixels are passed over, only
 // so that each run stays quick (the reader caps sizes at 2048 itself).
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
@@ -48,13 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!eng::ParseContentJson(text, doc, error)) {
         if (error.empty() || error.find('\n') != std::string::npos)
             std::abort();
+        std::string textError;
+        if (eng::SpriteSheet::FromText(std::string(text), "fuzz.json", textError) ||
+            textError != "fuzz.json: " + error)
+            std::abort();
         return 0;
     }
     if (AsksForLargeSprites(doc))
         return 0;
     auto sheet = eng::SpriteSheet::FromJson(doc, "fuzz.json", error);
+    std::string textError;
+    auto fromText = eng::SpriteSheet::FromText(std::string(text), "fuzz.json", textError);
     if (!sheet) {
-        if (error.empty())
+        if (error.empty() || fromText || textError != error)
             std::abort();
         return 0;
     }
@@ -62,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (sheet->texture &&
         sheet->texture->pixels().size() != static_cast<std::size_t>(sheet->texture->width()) *
                                                static_cast<std::size_t>(sheet->texture->height()))
+        std::abort();
+    if (!fromText || fromText->names != sheet->names ||
+        fromText->texture->pixels() != sheet->texture->pixels())
         std::abort();
     return 0;
 }

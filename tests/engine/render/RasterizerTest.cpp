@@ -264,24 +264,121 @@ TEST(SpriteSheet, BadPartsAreReportedAndSkipped) {
          "bad.json: sprite 'A': the template's \"layers\" must be a list"},
     };
     for (const Case& c : cases) {
-        LogCapture log;
-        std::string error;
-        // Parsed as the loader parses files, so an overflowing number reaches the layer that holds it.
-        Json doc;
-        ASSERT_TRUE(ParseContentJson(c.json, doc, error)) << error;
-        auto sheet = SpriteSheet::FromJson(doc, "bad.json", error);
-        ASSERT_TRUE(sheet) << c.json << ": " << error;
-        EXPECT_TRUE(sheet->Find("B")) << c.json;
-        if (!c.logged) {
-            EXPECT_TRUE(sheet->Find("A")) << c.json;
-            continue;
+        // Read from a parsed document and from the text, as the loader reads files (where an overflowing
+        // number reaches the layer that holds it).
+        for (const bool fromText : {false, true}) {
+            SCOPED_TRACE(fromText ? "from the text" : "from the document");
+            LogCapture log;
+            std::string error;
+            Json doc;
+            ASSERT_TRUE(ParseContentJson(c.json, doc, error)) << error;
+            auto sheet = fromText ? SpriteSheet::FromText(c.json, "bad.json", error)
+                                  : SpriteSheet::FromJson(doc, "bad.json", error);
+            ASSERT_TRUE(sheet) << c.json << ": " << error;
+            EXPECT_TRUE(sheet->Find("B")) << c.json;
+            // A layer is read with the sheet's pixels: its problems show by the first draw.
+            sheet->Find("B")->texture->pixels();
+            if (!c.logged) {
+                EXPECT_TRUE(sheet->Find("A")) << c.json;
+                continue;
+            }
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.json;
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json")) << c.json;
         }
-        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged)) << c.json;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json")) << c.json;
     }
     std::string error;
     EXPECT_FALSE(SpriteSheet::FromJson(Json::parse(R"({"sprites": {}})"), "empty.json", error));
     EXPECT_NE(error.find("at least one sprite"), std::string::npos);
+}
+
+// The loader reads a file's text and leaves the layers' lists unparsed until the first draw. Whatever the
+// text holds (parts it reads ahead, parts that make it parse the file whole, bad parts), the sheet, its
+// pixels and its log lines are those of the parsed document, and a text that is not JSON fails as before.
+TEST(SpriteSheet, ReadingTheTextGivesTheSheetOfTheDocument) {
+    const char* layer = R"({"shape": "circle", "center": [4, 4], "radius": 3, "fill": "#FF0000"})";
+    auto text = [&](const std::string& inner) {
+        std::string out = inner;
+        for (std::size_t at; (at = out.find("@")) != std::string::npos;)
+            out.replace(at, 1, layer);
+        return out;
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::string> texts = {
+        text(R"({"padding": 1, "sprites": {"A": {"size": [8, 8], "layers": [@, @]}, "B": {"size": [6, 4],
+                 "pivot": [0, 1], "layers": [@]}, "C": {"size": [9, 9]}, "D": {"layers": [@], "size": [3, 5]}}})"),
+        // A template's sprite next to plain ones; a sprite whose layers are not a list.
+        text(R"({"templates": {"t": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4],
+                 "radius": 2, "fill": "$c"}]}}, "sprites": {"A": {"template": "t", "vars": {"c": "#00FF00"},
+                 "layers": [@]}, "B": {"size": [4, 4], "layers": 7}, "C": {"size": [8, 8], "layers": [@]}}})"),
+        // Escapes, a byte outside ASCII, repeated names and keys: the whole file is parsed.
+        text(R"({"sprites": {"A": {"size": [8, 8], "lay\u0065rs": [@]}, "B": {"size": [8, 8], "layers": [@]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@], "comment": "caf)" "\xC3\xA9" R"("}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4],
+                 "radius": 3, "comment": "cut )" "\xC3" R"("}]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@]}, "A": {"size": [4, 4], "layers": [@, @]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@], "layers": []}, "B": {"size": [2, 2]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "center": [4, 4],
+                 "radius": 3, "fill": "\u0023FF0000"}]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [{"shape": "circle", "comment": "\uD800"}]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@]}}, "sprites": {"B": {"size": [2, 2]}}})"),
+        // Bad layers, an overflowing number, a sprite without a size.
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@, {"shape": "hexagon"}, {"shape": "circle",
+                 "center": [4, 4], "radius": 1e400}]}, "B": {"layers": [@]}, "C": {"size": [4, 4],
+                 "layers": [{"shape": "line", "points": [[0, 0], [4, 4]], "width": -1e999}]}}})"),
+        // Not JSON, or too deep: the file fails with the reason it always gave.
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@, ]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@ @]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [01]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": ["tab	inside"]}}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@]}}} x)"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [@]}})"),
+        text(R"({"sprites": {"A": {"size": [8, 8], "layers": [)" + deep + R"(]}}})"),
+        text(R"({"sprites": {}})"),
+        text(R"([@])"),
+    };
+    struct Read {
+        std::shared_ptr<SpriteSheet> sheet;
+        std::string error;
+        std::vector<std::string> log;
+    };
+    auto read = [](const std::string& t, bool fromText) {
+        Read r;
+        LogCapture log;
+        Json doc;
+        if (fromText) {
+            r.sheet = SpriteSheet::FromText(t, "same.json", r.error);
+        } else if (!ParseContentJson(t, doc, r.error)) {
+            r.error = "same.json: " + r.error;
+        } else {
+            r.sheet = SpriteSheet::FromJson(doc, "same.json", r.error);
+        }
+        if (r.sheet)
+            r.sheet->texture->pixels();
+        for (const LogEntry& e : log.Entries())
+            r.log.push_back(e.message);
+        return r;
+    };
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        const Read want = read(t, false), got = read(t, true);
+        EXPECT_EQ(got.error, want.error);
+        EXPECT_EQ(got.log, want.log);
+        ASSERT_EQ(static_cast<bool>(got.sheet), static_cast<bool>(want.sheet));
+        if (!want.sheet)
+            continue;
+        EXPECT_EQ(got.sheet->names, want.sheet->names);
+        for (const std::string& name : want.sheet->names) {
+            const SpritePtr a = got.sheet->Find(name), b = want.sheet->Find(name);
+            ASSERT_TRUE(a) << name;
+            EXPECT_TRUE(a->rect.x == b->rect.x && a->rect.y == b->rect.y && a->rect.w == b->rect.w &&
+                        a->rect.h == b->rect.h && a->pivot.x == b->pivot.x && a->pivot.y == b->pivot.y &&
+                        a->pixelsPerUnit == b->pixelsPerUnit)
+                << name;
+        }
+        EXPECT_EQ(got.sheet->texture->width(), want.sheet->texture->width());
+        EXPECT_EQ(got.sheet->texture->height(), want.sheet->texture->height());
+        EXPECT_TRUE(got.sheet->texture->pixels() == want.sheet->texture->pixels());
+    }
 }
 
 } // namespace
