@@ -470,10 +470,12 @@ void AdsManager::SubscribeRewarded() {
             return;
         me->_callBackReward = nullptr; // no reward for an advertisement that never showed
         me->_isCanShowAOAWhenBackToGame = true;
-        eng::Timers::Invoke(me, "LoadRewardedAd", 0.5f, [self] {
+        // Real time, as after a close: the popup offering the reward holds the time scale at 0, and its offer
+        // must be fillable again while it waits.
+        eng::Timers::Delay(0.5f, [self] {
             if (AdsManager* m = self.Get())
                 m->LoadRewardedAd();
-        });
+        }, true, me);
     });
     f.OnAdClickedEvent.push_back([](const std::string&, const MaxSdk::AdInfo&) { eng::Log::Info("Rewarded ad clicked"); });
     f.OnAdHiddenEvent.push_back([self](const std::string&, const MaxSdk::AdInfo&) {

@@ -297,6 +297,21 @@ TEST_F(AdsTest, RewardedGrantsOnceOnTheRewardAndNothingWhenClosedEarly) {
     EXPECT_EQ(rewards, 2) << "the close does not grant again";
 }
 
+TEST_F(AdsTest, ARewardedAdvertisementThatFailedToShowIsReloadedWhileAPopupHoldsTheGame) {
+    StartNetworks();
+    Time::SetTimeScale(0.0f); // the popup offering the reward
+    Settings([](auto& s) { s.max.showFailure = 1; s.google.fill = 0; });
+    int rewards = 0;
+    ads->ShowRewarded([&] { ++rewards; }, "BtnOpen_PopupReward");
+    EXPECT_FALSE(ads->IsShowing());
+    Settings([](auto& s) { s.max.showFailure = 0; });
+    h->Step(kSecond);
+    ads->ShowRewarded([&] { ++rewards; }, "BtnOpen_PopupReward");
+    EXPECT_TRUE(ads->IsShowing()) << "reloaded on real time";
+    h->Step(kSecond);
+    EXPECT_EQ(rewards, 1);
+}
+
 TEST_F(AdsTest, TheFallbackPanelClosesAfterFiveSecondsOfRealTimeAndGivesTheTimeScaleBack) {
     Settings([](auto& s) { s.max.fill = 0; });
     ads->_isUseAdmobIntersBackFill = false;
