@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WallClock.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/storage/SaveQueue.h"
 #include "game/_Orrin3rd/Sdk/SdkSupport.h"
 
 #include <cstdlib>
@@ -24,7 +25,9 @@ NotificationState& State() {
     return state;
 }
 
-void WritePlan() {
+void WritePlanNow() {
+    if (!Sdk::FilesEnabled())
+        return;
     Sdk::Json channels = Sdk::Json::array();
     for (const auto& c : State().channels)
         channels.push_back({{"id", c.Id},
@@ -41,6 +44,12 @@ void WritePlan() {
                         {"text", s.notification.Text},
                         {"data", s.notification.IntentData}});
     Sdk::WriteJsonFile("notifications.json", {{"channels", channels}, {"notifications", list}});
+}
+
+/// The plan is made once at the end of the frame, however many notifications the frame planned (the start
+/// plans a few dozen one by one).
+void WritePlan() {
+    eng::SaveQueue::Request(&State(), [] { WritePlanNow(); });
 }
 
 } // namespace
@@ -116,5 +125,6 @@ const std::vector<AndroidNotificationChannel>& AndroidNotificationCenter::Channe
 }
 
 void AndroidNotificationCenter::Reset() {
+    eng::SaveQueue::DoNow(&State());
     State() = {};
 }
