@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -401,7 +402,9 @@ public:
             if (b->GetType() == b2_dynamicBody || !b->IsEnabled())
                 continue;
             bool probe = rb->useFullKinematicContacts && b->GetType() == b2_kinematicBody;
-            for (Collider2D* c : rb->colliders)
+            for (Collider2D* c : rb->colliders) {
+                if (CollidesWithNothing(c))
+                    continue;
                 for (b2Fixture* f : c->fixtures) {
                     const b2FixtureProxy* proxy = Add(f, broadPhase);
                     if (!proxy)
@@ -412,11 +415,12 @@ public:
                         probes.push_back({proxy->aabb, c, f});
                     }
                 }
+            }
         }
         if (probes.empty())
             return true;
         for (Collider2D* c : colliders) {
-            if (!c->staticBody || !c->staticBody->IsEnabled())
+            if (!c->staticBody || !c->staticBody->IsEnabled() || CollidesWithNothing(c))
                 continue;
             for (b2Fixture* f : c->fixtures)
                 if (!Add(f, broadPhase))
@@ -426,6 +430,12 @@ public:
     }
 
 private:
+    /// A collider on a layer that collides with no layer (a backdrop) pairs with nothing: it is left out.
+    static bool CollidesWithNothing(const Collider2D* c) {
+        return c->builtLayer >= 0 && c->builtLayer < LayerMask::kLayerCount &&
+               Physics2D::GetLayerCollisionMask(c->builtLayer) == 0;
+    }
+
     const b2FixtureProxy* Add(b2Fixture* f, const b2BroadPhase& broadPhase) {
         int count = 0;
         const b2FixtureProxy* proxies = FixtureProxies::Of(f, count);
