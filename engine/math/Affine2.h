@@ -57,14 +57,17 @@ struct Affine2 {
     /// Maps the unit square onto `r` (axis-aligned).
     static constexpr Affine2 FromRect(const Rect& r) { return {r.w, 0, 0, r.h, r.x, r.y}; }
 
+    /// std::fmin and std::fmax as the C library computes them (a NaN gives way to the other value; of two
+    /// equal values, +0 and -0 included, the second is returned), inline instead of a library call.
+    static constexpr float Min(float x, float y) { return (x < y || y != y) ? x : y; }
+    static constexpr float Max(float x, float y) { return (x > y || y != y) ? x : y; }
+
     /// The axis-aligned box around the image of `r`.
     Rect TransformRect(const Rect& r) const {
         Vec2 p0 = Apply({r.x, r.y}), p1 = Apply({r.xMax(), r.y});
         Vec2 p2 = Apply({r.x, r.yMax()}), p3 = Apply({r.xMax(), r.yMax()});
-        Vec2 mn{std::fmin(std::fmin(p0.x, p1.x), std::fmin(p2.x, p3.x)),
-                std::fmin(std::fmin(p0.y, p1.y), std::fmin(p2.y, p3.y))};
-        Vec2 mx{std::fmax(std::fmax(p0.x, p1.x), std::fmax(p2.x, p3.x)),
-                std::fmax(std::fmax(p0.y, p1.y), std::fmax(p2.y, p3.y))};
+        Vec2 mn{Min(Min(p0.x, p1.x), Min(p2.x, p3.x)), Min(Min(p0.y, p1.y), Min(p2.y, p3.y))};
+        Vec2 mx{Max(Max(p0.x, p1.x), Max(p2.x, p3.x)), Max(Max(p0.y, p1.y), Max(p2.y, p3.y))};
         return Rect::FromMinMax(mn, mx);
     }
 };
