@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -15,6 +16,44 @@ namespace eng {
 
 namespace {
 
+#define BG_MIXER_FUNCTIONS(X)                                                                              \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(ReserveChannels)            \
+    X(GroupChannels) X(GroupAvailable) X(HaltChannel) X(FreeChunk) X(LoadWAV_RW) X(QuickLoad_RAW) X(Volume)   \
+    X(PlayChannelTimed) X(Pause) X(Resume) X(Playing)
+
+/// SDL_mixer's functions, looked up when a device is first opened: a run that opens none (headless, a test)
+/// never loads SDL_mixer and the codec libraries it brings.
+struct MixerFunctions {
+#define BG_MIXER_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
+    BG_MIXER_FUNCTIONS(BG_MIXER_MEMBER)
+#undef BG_MIXER_MEMBER
+};
+
+/// Null with `error` when SDL_mixer cannot be loaded.
+const MixerFunctions* LoadMixer(std::string& error) {
+    static const struct Loaded {
+        MixerFunctions functions;
+        std::string error;
+    } loaded = [] {
+        Loaded l;
+        SharedLibrary library("libSDL2_mixer-2.0.so.0");
+#define BG_MIXER_FIND(name)                                                                                  \
+    if (l.error.empty())                                                                                     \
+        l.functions.name = reinterpret_cast<decltype(&::Mix_##name)>(library.Find("Mix_" #name, l.error));
+        BG_MIXER_FUNCTIONS(BG_MIXER_FIND)
+#undef BG_MIXER_FIND
+        return l;
+    }();
+    error = loaded.error;
+    return loaded.error.empty() ? &loaded.functions : nullptr;
+}
+
+/// The functions, once a device has opened.
+const MixerFunctions& Mixer() {
+    std::string unused;
+    return *LoadMixer(unused);
+}
+
 constexpr int kMusicGroup = 1;
 constexpr int kEffectGroup = 2;
 // Counted on whichever thread opens the device.
@@ -24,7 +63,7 @@ std::atomic<unsigned> openings{0};
 struct SdlClipCache : AudioClipCache {
     ~SdlClipCache() override {
         if (chunk)
-            Mix_FreeChunk(chunk);
+            Mixer().FreeChunk(chunk);
     }
     Mix_Chunk* chunk = nullptr;
     std::vector<Uint8> pcm;
@@ -57,22 +96,28 @@ bool SdlAudioBackend::Prepare(std::string& error) {
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::OpenPrepared(std::string& error) {
-    Mix_Init(MIX_INIT_OGG); // .ogg clips; without it they are refused when they play, the rest works
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
+    std::string why;
+    if (!LoadMixer(why)) {
+        error = "SDL_mixer: " + why;
+        SDL_AudioQuit();
+        return nullptr;
+    }
+    Mixer().Init(MIX_INIT_OGG); // .ogg clips; without it they are refused when they play, the rest works
+    if (Mixer().OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
         error = std::string("SDL_mixer: ") + Mix_GetError();
-        Mix_Quit();
+        Mixer().Quit();
         // The driver stops here, on this thread; the subsystem's count stays for Unprepare, which then
         // has nothing left to wait for.
         SDL_AudioQuit();
         return nullptr;
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-    Mix_QuerySpec(&backend->frequency, &backend->format, &backend->channels);
+    Mixer().QuerySpec(&backend->frequency, &backend->format, &backend->channels);
     const int total = kMusicChannels + kEffectChannels;
-    Mix_AllocateChannels(total);
-    Mix_ReserveChannels(kMusicChannels);
-    Mix_GroupChannels(0, kMusicChannels - 1, kMusicGroup);
-    Mix_GroupChannels(kMusicChannels, total - 1, kEffectGroup);
+    Mixer().AllocateChannels(total);
+    Mixer().ReserveChannels(kMusicChannels);
+    Mixer().GroupChannels(0, kMusicChannels - 1, kMusicGroup);
+    Mixer().GroupChannels(kMusicChannels, total - 1, kEffectGroup);
     backend->owner.assign(static_cast<std::size_t>(total), 0);
     backend->opening = ++openings;
     Log::Info("Audio: device open (" + std::to_string(backend->frequency) + " Hz, " +
@@ -85,9 +130,9 @@ void SdlAudioBackend::Unprepare() {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mixer().HaltChannel(-1);
+    Mixer().CloseAudio();
+    Mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -100,7 +145,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
     clip.EnsureSamples(); // a described clip is rendered on its first play
     if (!clip.encoded.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(clip.encoded.data(), static_cast<int>(clip.encoded.size()));
-        cache->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        cache->chunk = rw ? Mixer().LoadWAV_RW(rw, 1) : nullptr;
         if (!cache->chunk)
             Log::Warning("Audio: cannot decode '" + clip.address + "' (" + Mix_GetError() + ")");
     } else if (!clip.samples.empty()) {
@@ -120,7 +165,7 @@ Mix_Chunk* SdlAudioBackend::ChunkFor(const AudioClip& clip) {
                 SDL_ConvertAudio(&cvt);
                 cache->pcm.resize(static_cast<std::size_t>(cvt.len_cvt));
             }
-            cache->chunk = Mix_QuickLoad_RAW(cache->pcm.data(), static_cast<Uint32>(cache->pcm.size()));
+            cache->chunk = Mixer().QuickLoad_RAW(cache->pcm.data(), static_cast<Uint32>(cache->pcm.size()));
         }
     }
     Mix_Chunk* chunk = cache->chunk;
@@ -166,7 +211,7 @@ bool SdlAudioBackend::StartNow(int voice, const AudioClip& clip, float volume, b
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk)
         return false;
-    int channel = Mix_GroupAvailable(music ? kMusicGroup : kEffectGroup);
+    int channel = Mixer().GroupAvailable(music ? kMusicGroup : kEffectGroup);
     if (channel < 0) {
         if (!warnedFull) {
             warnedFull = true;
@@ -176,13 +221,13 @@ bool SdlAudioBackend::StartNow(int voice, const AudioClip& clip, float volume, b
         return false;
     }
     // The volume is set before the channel starts, so a fade-in never begins with a blip.
-    Mix_Volume(channel, MixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    Mixer().Volume(channel, MixerVolume(volume));
+    if (Mixer().PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
         Log::Warning("Audio: cannot play '" + clip.address + "' (" + Mix_GetError() + ")");
         return false;
     }
     if (paused)
-        Mix_Pause(channel);
+        Mixer().Pause(channel);
     owner[static_cast<std::size_t>(channel)] = voice;
     channelOfVoice[voice] = channel;
     return true;
@@ -192,13 +237,13 @@ void SdlAudioBackend::SetVolume(int voice, float volume) {
     if (auto it = waiting.find(voice); it != waiting.end())
         it->second.volume = volume;
     if (int channel = ChannelOf(voice); channel >= 0)
-        Mix_Volume(channel, MixerVolume(volume));
+        Mixer().Volume(channel, MixerVolume(volume));
 }
 
 void SdlAudioBackend::Stop(int voice) {
     waiting.erase(voice);
     if (int channel = ChannelOf(voice); channel >= 0) {
-        Mix_HaltChannel(channel);
+        Mixer().HaltChannel(channel);
         owner[static_cast<std::size_t>(channel)] = 0;
     }
     channelOfVoice.erase(voice);
@@ -208,7 +253,7 @@ bool SdlAudioBackend::Finished(int voice) {
     if (waiting.count(voice))
         return false;
     int channel = ChannelOf(voice);
-    if (channel >= 0 && Mix_Playing(channel))
+    if (channel >= 0 && Mixer().Playing(channel))
         return false;
     if (channel >= 0)
         owner[static_cast<std::size_t>(channel)] = 0;
@@ -219,9 +264,9 @@ bool SdlAudioBackend::Finished(int voice) {
 void SdlAudioBackend::SetPaused(bool value) {
     paused = value;
     if (paused)
-        Mix_Pause(-1);
+        Mixer().Pause(-1);
     else
-        Mix_Resume(-1);
+        Mixer().Resume(-1);
 }
 
 } // namespace eng

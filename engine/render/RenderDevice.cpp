@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/QuadCache.h"
 
 #include <SDL.h>
@@ -24,7 +25,7 @@ int fallbackWidth = 540;
 int fallbackHeight = 960;
 
 bool EnsureImageLibrary() {
-    static bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    static bool ready = (ImageLibrary::Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     return ready;
 }
 
@@ -260,7 +261,7 @@ bool RenderDevice::SaveScreenshot(const std::string& path, std::string& error) {
         error = std::string("cannot wrap the pixels: ") + SDL_GetError();
         return false;
     }
-    int result = IMG_SavePNG(shot, path.c_str());
+    int result = ImageLibrary::SavePNG(shot, path.c_str());
     SDL_FreeSurface(shot);
     if (result != 0) {
         error = std::string("cannot write the PNG: ") + IMG_GetError();

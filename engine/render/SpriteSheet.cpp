@@ -5,6 +5,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/ImageLibrary.h"
 #include "engine/render/Rasterizer.h"
 
 #include <SDL.h>
@@ -897,7 +898,7 @@ AssetPtr SpriteSheet::LoadTexture(const AssetSource& source, std::string& error)
         error = "a texture entry needs a \"file\" (a PNG image)";
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(source.file.string().c_str());
+    SDL_Surface* loaded = ImageLibrary::Load(source.file.string().c_str());
     if (!loaded) {
         error = std::string("cannot read the image: ") + IMG_GetError();
         return nullptr;
