@@ -371,8 +371,9 @@ bool FiniteBox(const b2AABB& b) {
 /// What a broad-phase query of each full-kinematic fixture's box would find, for all of them at once: the
 /// fixtures of every body that is not dynamic (pairs with a dynamic body are Box2D's own contacts), each with
 /// the fat box the broad phase keeps for it, tested against each full-kinematic fixture's own box exactly as
-/// the broad phase's tree tests its leaves. There are a few dozen of them, so testing them all is cheaper
-/// than walking the tree (which also holds every dynamic fixture) once per full-kinematic fixture.
+/// the broad phase's tree tests its leaves. There are a few dozen of them: sorting them along y and testing
+/// each full-kinematic fixture against the few at its height is cheaper than walking the tree (which also
+/// holds every dynamic fixture) once per full-kinematic fixture.
 class PhysicsWorld::KinematicBoxes {
 public:
     struct Probe {
@@ -386,8 +387,24 @@ public:
         float lowX, lowY, highX, highY; // the fat box
         b2Fixture* fixture;
     };
-    /// Every fixture on a body that is not dynamic.
+    /// Every fixture on a body that is not dynamic, by the bottom of its fat box once Sort() ran.
     std::vector<Candidate> candidates;
+    /// The tallest candidate's height, in double so that it is exact.
+    double tallest = 0.0;
+
+    /// Sorts the candidates by the bottom of their boxes. They are gathered in the body list's order, which
+    /// hardly changes from step to step, so insertion sort does little more than look at each once.
+    void Sort() {
+        tallest = 0.0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            Candidate c = candidates[i];
+            tallest = std::max(tallest, static_cast<double>(c.highY) - static_cast<double>(c.lowY));
+            size_t j = i;
+            for (; j > 0 && candidates[j - 1].lowY > c.lowY; --j)
+                candidates[j] = candidates[j - 1];
+            candidates[j] = c;
+        }
+    }
 
     /// False when a box is not finite or a fixture is not a single proxy; the fixtures are then queried one
     /// by one.
@@ -1126,18 +1143,25 @@ void PhysicsWorld::FindKinematicContacts() {
     if (!kinematicBoxes)
         kinematicBoxes = std::make_unique<KinematicBoxes>();
     if (kinematicBoxes->Gather(bodies, colliders, world->GetContactManager().m_broadPhase)) {
-        const KinematicBoxes::Candidate* candidates = kinematicBoxes->candidates.data();
-        const size_t n = kinematicBoxes->candidates.size();
+        kinematicBoxes->Sort();
+        const auto& candidates = kinematicBoxes->candidates;
         for (const KinematicBoxes::Probe& probe : kinematicBoxes->probes) {
             size_t first = scratchPairs.size();
             bool twice = false;
             const b2Vec2 lo = probe.box.lowerBound, hi = probe.box.upperBound;
-            for (size_t i = 0; i < n; ++i) {
-                // The broad phase's own test of a leaf's fat box against a query box (b2TestOverlap), the
-                // bounds along y first: most boxes are above or below.
-                const KinematicBoxes::Candidate& c = candidates[i];
-                if (lo.y - c.highY > 0.0f || c.lowY - hi.y > 0.0f || lo.x - c.highX > 0.0f ||
-                    c.lowX - hi.x > 0.0f)
+            // No box that starts lower than the tallest one's height below this one can reach it (a
+            // thousandth more, against rounding). The boxes from there up to this one's top are tested.
+            const double from = static_cast<double>(lo.y) - kinematicBoxes->tallest - 1e-3;
+            auto it = std::lower_bound(
+                candidates.begin(), candidates.end(), from,
+                [](const KinematicBoxes::Candidate& c, double v) { return static_cast<double>(c.lowY) < v; });
+            for (; it != candidates.end(); ++it) {
+                // The broad phase's own test of a leaf's fat box against a query box (b2TestOverlap). The
+                // boxes further on start even higher.
+                const KinematicBoxes::Candidate& c = *it;
+                if (c.lowY - hi.y > 0.0f)
+                    break;
+                if (lo.y - c.highY > 0.0f || lo.x - c.highX > 0.0f || c.lowX - hi.x > 0.0f)
                     continue;
                 size_t before = scratchPairs.size();
                 KinematicQuery::Consider(probe.collider, probe.fixture, c.fixture, scratchPairs);
