@@ -598,12 +598,13 @@ bool PrefabLoader::ReadJsonFile(const std::filesystem::path& path, const std::st
         error = file + ": cannot open the file";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
     if (in.bad()) {
         error = file + ": cannot read the file";
         return false;
     }
-    return ParseJson(text, file, out, error);
+    return ParseJson(std::move(text).str(), file, out, error);
 }
 
 std::shared_ptr<PrefabPlan> PrefabLoader::Compile(Json document, const std::string& file, bool scene,

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -886,8 +886,9 @@ AssetPtr SpriteSheet::Load(const AssetSource& source, std::string& error) {
         error = "cannot open " + source.file.string();
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto sheet = FromText(std::move(text), source.file.filename().string(), error);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto sheet = FromText(std::move(text).str(), source.file.filename().string(), error);
     if (sheet && sheet->texture)
         sheet->texture->address = source.address;
     return sheet;
