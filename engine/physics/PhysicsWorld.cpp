@@ -391,14 +391,23 @@ public:
     std::vector<Candidate> candidates;
     /// The tallest candidate's height, in double so that it is exact.
     double tallest = 0.0;
+    /// Full-kinematic fixtures found in the last step.
+    size_t lastProbeCount = 0;
 
     /// Sorts the candidates by the bottom of their boxes. They are gathered in the body list's order, which
-    /// hardly changes from step to step, so insertion sort does little more than look at each once.
+    /// hardly changes from step to step, so insertion sort does little more than look at each once (a long
+    /// list is sorted the usual way, whatever its order).
     void Sort() {
         tallest = 0.0;
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            Candidate c = candidates[i];
+        for (const Candidate& c : candidates)
             tallest = std::max(tallest, static_cast<double>(c.highY) - static_cast<double>(c.lowY));
+        if (candidates.size() > 64) {
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const Candidate& x, const Candidate& y) { return x.lowY < y.lowY; });
+            return;
+        }
+        for (size_t i = 1; i < candidates.size(); ++i) {
+            Candidate c = candidates[i];
             size_t j = i;
             for (; j > 0 && candidates[j - 1].lowY > c.lowY; --j)
                 candidates[j] = candidates[j - 1];
@@ -1142,16 +1151,22 @@ void PhysicsWorld::FindKinematicContacts() {
     scratchPairs.clear();
     if (!kinematicBoxes)
         kinematicBoxes = std::make_unique<KinematicBoxes>();
-    if (kinematicBoxes->Gather(bodies, colliders, world->GetContactManager().m_broadPhase)) {
-        kinematicBoxes->Sort();
-        const auto& candidates = kinematicBoxes->candidates;
-        for (const KinematicBoxes::Probe& probe : kinematicBoxes->probes) {
+    // Gathering the boxes costs a little for every body and collider, a tree query a good deal for each
+    // full-kinematic fixture: a world with only a few of those (a lone balloon) asks the tree. Either way
+    // finds the same pairs, so last step's count is good enough to choose by.
+    KinematicBoxes& boxes = *kinematicBoxes;
+    if (boxes.lastProbeCount * 24 >= bodies.size() + colliders.size() &&
+        boxes.Gather(bodies, colliders, world->GetContactManager().m_broadPhase)) {
+        boxes.lastProbeCount = boxes.probes.size();
+        boxes.Sort();
+        const auto& candidates = boxes.candidates;
+        for (const KinematicBoxes::Probe& probe : boxes.probes) {
             size_t first = scratchPairs.size();
             bool twice = false;
             const b2Vec2 lo = probe.box.lowerBound, hi = probe.box.upperBound;
             // No box that starts lower than the tallest one's height below this one can reach it (a
             // thousandth more, against rounding). The boxes from there up to this one's top are tested.
-            const double from = static_cast<double>(lo.y) - kinematicBoxes->tallest - 1e-3;
+            const double from = static_cast<double>(lo.y) - boxes.tallest - 1e-3;
             auto it = std::lower_bound(
                 candidates.begin(), candidates.end(), from,
                 [](const KinematicBoxes::Candidate& c, double v) { return static_cast<double>(c.lowY) < v; });
@@ -1177,6 +1192,7 @@ void PhysicsWorld::FindKinematicContacts() {
             }
         }
     } else {
+        boxes.lastProbeCount = 0;
         for (Rigidbody2D* rb : bodies) {
             if (!rb->useFullKinematicContacts)
                 continue;
@@ -1184,8 +1200,10 @@ void PhysicsWorld::FindKinematicContacts() {
             if (!b->IsEnabled() || b->GetType() != b2_kinematicBody)
                 continue;
             for (Collider2D* c : rb->colliders)
-                for (b2Fixture* f : c->fixtures)
+                for (b2Fixture* f : c->fixtures) {
                     QueryKinematic(c, f);
+                    ++boxes.lastProbeCount;
+                }
         }
     }
     if (scratchPairs.empty() && kinematicTouching.empty())
