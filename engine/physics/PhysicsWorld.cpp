@@ -394,25 +394,13 @@ public:
     /// Full-kinematic fixtures found in the last step.
     size_t lastProbeCount = 0;
 
-    /// Sorts the candidates by the bottom of their boxes. They are gathered in the body list's order, which
-    /// hardly changes from step to step, so insertion sort does little more than look at each once (a long
-    /// list is sorted the usual way, whatever its order).
+    /// Sorts the candidates by the bottom of their boxes (their order among equals does not matter).
     void Sort() {
         tallest = 0.0;
         for (const Candidate& c : candidates)
             tallest = std::max(tallest, static_cast<double>(c.highY) - static_cast<double>(c.lowY));
-        if (candidates.size() > 64) {
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const Candidate& x, const Candidate& y) { return x.lowY < y.lowY; });
-            return;
-        }
-        for (size_t i = 1; i < candidates.size(); ++i) {
-            Candidate c = candidates[i];
-            size_t j = i;
-            for (; j > 0 && candidates[j - 1].lowY > c.lowY; --j)
-                candidates[j] = candidates[j - 1];
-            candidates[j] = c;
-        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate& x, const Candidate& y) { return x.lowY < y.lowY; });
     }
 
     /// False when a box is not finite or a fixture is not a single proxy; the fixtures are then queried one
