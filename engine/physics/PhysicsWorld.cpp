@@ -1338,3 +1338,21 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, int layerMask)
 }
 
 } // namespace eng
+
+// Box2D times every step and every awake island of it for b2World::GetProfile(), which this game never reads,
+// and each of its timers reads the wall clock: about a hundred clock reads a frame, over a tenth of a level's
+// run. The library calls its timer through the dynamic linker, so these definitions, linked into every program
+// that steps a world (this file always is), stand in for its own: a step reads no clock and every profile
+// figure reads zero. Nothing in a step depends on the figures, so the simulation is the same.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
