@@ -1,6 +1,7 @@
 #include "engine/render/RenderDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DisplayProbe.h"
 #include "engine/render/ImageLibrary.h"
 #include "engine/render/QuadCache.h"
 
@@ -105,13 +106,24 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateWindowed(const WindowOptions& 
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    if (options.preferAccelerated)
+    // A renderer SDL is told to use (SDL_RENDER_DRIVER) is tried as asked; otherwise a display where GL
+    // could only be a software rasteriser draws in software from the start.
+    bool accelerate = options.preferAccelerated;
+    if (accelerate && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !WindowHasGpu(device->sdlWindow)) {
+        accelerate = false;
+        Log::Info("RenderDevice: the display has no direct rendering (GL would be software): drawing in "
+                  "software");
+    }
+    if (accelerate)
         device->renderer =
             SDL_CreateRenderer(device->sdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!device->renderer) {
-        if (options.preferAccelerated)
+        if (accelerate)
             Log::Warning(std::string("RenderDevice: no accelerated renderer (") + SDL_GetError() +
                          "), drawing in software");
+        // The window's pixels go to the display as they are: SDL would otherwise stream them through a
+        // GL texture of their own (and start GL for it).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         device->renderer =
             SDL_CreateRenderer(device->sdlWindow, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }

@@ -1,11 +1,15 @@
 #include "RenderTestSupport.h"
 
+#include "engine/render/DisplayProbe.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -74,6 +78,38 @@ TEST_F(WindowTest, FrameIsDrawnPresentedAndReadable) {
     EXPECT_TRUE(rendertest::Near(pixels[900 * 540 + 10], Color::Red()))
         << "the lower half (rows from the top)";
     EXPECT_TRUE(rendertest::Near(pixels[10 * 540 + 10], Color::Black())) << "no camera: cleared to black";
+}
+
+// GL on an X display without direct rendering is a software rasteriser: such a window draws in software.
+TEST(DisplayProbeTest, OnlyAnXDisplayWithoutDirectRenderingCountsAsHavingNoGpu) {
+    struct Case {
+        const char* driver;
+        std::vector<std::string> extensions;
+        bool gpu;
+    };
+    const Case cases[] = {
+        {"x11", {"GLX", "MIT-SHM", "RANDR"}, false}, // a virtual frame buffer (Xvfb)
+        {"x11", {}, false},
+        {"x11", {"GLX", "DRI3"}, true},
+        {"x11", {"DRI2"}, true},
+        {"x11", {"NV-GLX"}, true},
+        {"wayland", {}, true},
+        {"dummy", {}, true}, // has no GL at all: the accelerated renderer fails and software follows
+        {nullptr, {}, true},
+    };
+    for (const Case& c : cases) {
+        const bool gpu = VideoDriverHasGpu(c.driver, [&](const char* name) {
+            return std::find(c.extensions.begin(), c.extensions.end(), name) != c.extensions.end();
+        });
+        EXPECT_EQ(gpu, c.gpu) << (c.driver ? c.driver : "(none)") << " with " << c.extensions.size()
+                              << " extensions";
+    }
+}
+
+TEST_F(WindowTest, AWindowWithoutAGpuDrawsInSoftware) {
+    EXPECT_FALSE(device->accelerated());
+    EXPECT_EQ(device->rendererName(), "software");
+    ASSERT_NE(device->quadCache(), nullptr) << "software drawing keeps baked copies";
 }
 
 } // namespace
