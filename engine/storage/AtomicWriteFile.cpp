@@ -61,6 +61,21 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool WriteAllAt(int fd, std::string_view bytes) {
+    off_t at = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
+    }
+    return true;
+}
+
 /// Makes the rename itself durable; a folder that cannot be synced (some file systems) is not an error.
 /// True when the folder was flushed.
 bool SyncFolder(const fs::path& folder) {
@@ -181,17 +196,64 @@ void MeasureFlushes(FlushTimes* times) {
     measuredFlushes = times;
 }
 
-AtomicFileWriter::AtomicFileWriter(fs::path file) : path(std::move(file)) {}
+AtomicFileWriter::AtomicFileWriter(fs::path file)
+    : path(std::move(file)), name(path.filename().string()), folderPath(path.parent_path()) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Close(spareFile);
+    Close(current);
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : path(std::move(other.path)), name(std::move(other.name)), folderPath(std::move(other.folderPath)),
+      spare(std::move(other.spare)), spareFile(other.spareFile), spareFlushed(other.spareFlushed),
+      current(other.current) {
+    other.spare.clear();
+    other.spareFile = {};
+    other.current = {};
+}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+    if (this != &other) {
+        Close(spareFile);
+        Close(current);
+        path = std::move(other.path);
+        name = std::move(other.name);
+        folderPath = std::move(other.folderPath);
+        spare = std::move(other.spare);
+        spareFile = other.spareFile;
+        spareFlushed = other.spareFlushed;
+        current = other.current;
+        other.spare.clear();
+        other.spareFile = {};
+        other.current = {};
+    }
+    return *this;
+}
+
+void AtomicFileWriter::Close(Kept& kept) {
+    if (kept.fd >= 0)
+        ::close(kept.fd);
+    kept = {};
+}
+
+void AtomicFileWriter::DropSpare(int dir) {
+    if (!spare.empty())
+        ::unlinkat(dir, spare.c_str(), 0);
+    spare.clear();
+    Close(spareFile);
+    spareFlushed = false;
+}
 
 bool AtomicFileWriter::Write(std::string_view bytes, std::string& error) {
     if (!IsFilePath(path, error))
         return false;
     // Everything below goes through the folder's descriptor: the folder flushed is the one the swap
     // happened in, and each call looks up one name only.
-    const fs::path folder = path.parent_path();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folderPath.empty() ? "." : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
-        error = Why("cannot open the folder", folder);
+        error = Why("cannot open the folder", folderPath);
         return false;
     }
     const bool ok = Write(dir, bytes, error);
@@ -199,56 +261,86 @@ bool AtomicFileWriter::Write(std::string_view bytes, std::string& error) {
     return ok;
 }
 
-bool AtomicFileWriter::Write(int dir, std::string_view bytes, std::string& error) {
+void AtomicFileWriter::FolderFlushed() {
+    if (!spare.empty())
+        spareFlushed = true;
+}
+
+bool AtomicFileWriter::Write(int dir, std::string_view bytes, std::string& error, bool flushFolder) {
     if (!IsFilePath(path, error))
         return false;
-    const std::string name = path.filename().string();
-    const fs::path folder = path.parent_path();
     std::string temp;
-    int fd = -1;
+    Kept file;
     off_t oldSize = 0;
+    if (!spare.empty() && !spareFlushed) {
+        // Its swap may not be on the disk: after a power cut the spare could still be the file.
+        DropSpare(dir);
+    }
     if (!spare.empty()) {
         temp = std::move(spare);
         spare.clear();
-        // No link is followed and nothing is created; O_NONBLOCK keeps a pipe planted under the name from
-        // stalling the game. Anything but the file this writer left there is left alone.
-        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        spareFlushed = false;
+        // The name must still be the file this writer left there: nothing else is ever written. No link is
+        // followed; O_NONBLOCK keeps a pipe planted under the name from stalling the game.
+        const auto isSpare = [&](const struct stat& info) {
+            return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_dev == spareFile.device &&
+                   info.st_ino == spareFile.inode;
+        };
         struct stat info {};
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-                        info.st_dev != spareDevice || info.st_ino != spareInode)) {
-            ::close(fd);
-            fd = -1;
+        if (spareFile.fd >= 0) {
+            if (::fstatat(dir, temp.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isSpare(info)) {
+                file = spareFile;
+                spareFile = {};
+                oldSize = info.st_size;
+            }
+        } else {
+            file.fd = ::openat(dir, temp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (file.fd >= 0 && ::fstat(file.fd, &info) == 0 && isSpare(info)) {
+                file.device = info.st_dev;
+                file.inode = info.st_ino;
+                oldSize = info.st_size;
+            } else if (file.fd >= 0) {
+                ::close(file.fd);
+                file.fd = -1;
+            }
         }
-        oldSize = info.st_size;
+        Close(spareFile);
     }
-    for (int attempt = 0; fd < 0; ++attempt) {
+    for (int attempt = 0; file.fd < 0; ++attempt) {
         if (attempt == kTempNameAttempts)
             return false;
         temp = AtomicWriteTempPrefix(path) + RandomSuffix();
         oldSize = 0;
         // O_EXCL with O_CREAT already refuses a symbolic link at `temp`; O_NOFOLLOW says so outright.
-        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error = Why("cannot create", folder / temp);
+        file.fd = ::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (file.fd < 0) {
+            error = Why("cannot create", folderPath / temp);
             if (errno != EEXIST)
                 return false;
+            continue;
         }
+        struct stat info {};
+        if (::fstat(file.fd, &info) != 0) {
+            error = Why("cannot look at", folderPath / temp);
+            ::close(file.fd);
+            ::unlinkat(dir, temp.c_str(), 0);
+            return false;
+        }
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
     }
 
-    bool ok = WriteAll(fd, bytes);
+    bool ok = WriteAllAt(file.fd, bytes);
     if (ok && static_cast<std::uintmax_t>(oldSize) > bytes.size())
-        ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+        ok = ::ftruncate(file.fd, static_cast<off_t>(bytes.size())) == 0;
     if (!ok)
-        error = Why("cannot write", folder / temp);
-    if (ok && Flush(fd) != 0) {
+        error = Why("cannot write", folderPath / temp);
+    if (ok && Flush(file.fd) != 0) {
         ok = false;
-        error = Why("cannot flush", folder / temp);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = Why("cannot close", folder / temp);
+        error = Why("cannot flush", folderPath / temp);
     }
     if (!ok) {
+        ::close(file.fd);
         ::unlinkat(dir, temp.c_str(), 0);
         return false;
     }
@@ -261,24 +353,70 @@ bool AtomicFileWriter::Write(int dir, std::string_view bytes, std::string& error
         // The new bytes are in place and the old file is under the temporary name. It is written over next
         // time only once the swap is known to be on the disk, so that a power cut can never bring back, as
         // the file, a spare half rewritten.
-        if (Flush(dir) == 0 && target.st_nlink == 1) {
+        if (target.st_nlink == 1) {
             spare = temp;
-            spareDevice = target.st_dev;
-            spareInode = target.st_ino;
+            if (current.fd >= 0 && current.device == target.st_dev && current.inode == target.st_ino) {
+                spareFile = current; // the file before is the one this writer wrote last time: kept open
+                current = {};
+            } else {
+                spareFile.device = target.st_dev;
+                spareFile.inode = target.st_ino;
+            }
         } else {
             ::unlinkat(dir, temp.c_str(), 0);
         }
+        Close(current);
+        current = file;
+        if (flushFolder && FlushFolder(dir))
+            FolderFlushed();
         return true;
     }
     // Nothing at the path yet, or a file system that cannot swap.
     if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-        error = "cannot rename " + (folder / temp).string() + " to " + path.string() + ": " +
+        error = "cannot rename " + (folderPath / temp).string() + " to " + path.string() + ": " +
                 std::strerror(errno);
+        ::close(file.fd);
         ::unlinkat(dir, temp.c_str(), 0);
         return false;
     }
-    Flush(dir);
+    Close(current);
+    current = file;
+    if (flushFolder)
+        FlushFolder(dir);
     return true;
+}
+
+bool AtomicFileWriter::Holds(std::string_view expected, std::string& buffer, std::string& error) const {
+    if (current.fd < 0) {
+        error = "nothing was written to " + path.string();
+        return false;
+    }
+    // One byte more than expected is asked for, so a file of the right length ends with a short read
+    // (its end) and a longer one shows at once.
+    buffer.resize(expected.size() + 1);
+    std::size_t got = 0;
+    while (got < expected.size()) {
+        const ssize_t n = ::pread(current.fd, buffer.data() + got, buffer.size() - got,
+                                  static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = Why("cannot read back", path);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != expected.size() || std::string_view(buffer.data(), got) != expected) {
+        error = "the file does not hold the bytes just written";
+        return false;
+    }
+    return true;
+}
+
+bool FlushFolder(int folder) {
+    return Flush(folder) == 0;
 }
 
 bool RenameToFreeName(const fs::path& from, const std::string& base, fs::path& chosen, std::string& error) {

@@ -36,27 +36,60 @@ bool RenameToFreeName(const std::filesystem::path& from, const std::string& base
 /// in (renameat2 RENAME_EXCHANGE). So a crash or power cut at any moment still leaves the old file or the
 /// new one, and the spare holds the content before the last write (it starts with AtomicWriteTempPrefix, so
 /// RemoveAtomicWriteLeftovers clears it). A spare is only written over when it is the very file this writer
-/// left (same device and inode, one link, a regular file, reached without following a link) and the folder
-/// flush after its swap succeeded; otherwise a fresh temporary file is made as AtomicWriteFile makes one.
-/// Where the file system cannot swap, or nothing is at the path yet, the temporary file is renamed as
-/// AtomicWriteFile does. Main thread only; one writer per file.
+/// left (same device and inode, one link, a regular file, looked up without following a link) and the
+/// folder flush after its swap succeeded; otherwise a fresh temporary file is made as AtomicWriteFile makes
+/// one. Where the file system cannot swap, or nothing is at the path yet, the temporary file is renamed as
+/// AtomicWriteFile does.
+///
+/// The writer keeps the two files it trades open between writes (the file and its spare), so a rewrite
+/// opens nothing: it only looks the spare's name up to see that it still names the file kept open. It
+/// writes only through those descriptors, never through a name it did not check. Main thread only; one
+/// writer per file.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+    AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     /// Replaces the file with `bytes`. On failure the file is as it was and `error` says what and where.
     bool Write(std::string_view bytes, std::string& error);
     /// The same through a descriptor of the file's folder that the caller opened (O_RDONLY | O_DIRECTORY)
-    /// for several files in it; the folder flushed is that one.
-    bool Write(int folder, std::string_view bytes, std::string& error);
+    /// for several files in it. With `flushFolder` false the folder is not flushed after the swap: the
+    /// caller flushes it once for all the files it wrote there (FlushFolder) before it counts the writes
+    /// as lasting, and then calls FolderFlushed; until then the spare is not written over.
+    bool Write(int folder, std::string_view bytes, std::string& error, bool flushFolder = true);
+    /// The caller's flush of the folder succeeded after the last Write(folder, bytes, error, false).
+    void FolderFlushed();
+    /// True when the file the last successful Write put in place holds exactly `expected`, read back
+    /// through the descriptor it was written with; `buffer` is working space (kept to save allocations).
+    /// False, with `error` set, when it holds anything else or cannot be read.
+    bool Holds(std::string_view expected, std::string& buffer, std::string& error) const;
     const std::filesystem::path& Path() const { return path; }
 
 private:
+    /// A file this writer keeps open, and which one it is.
+    struct Kept {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    void Close(Kept& kept);
+    void DropSpare(int folder);
+
     std::filesystem::path path;
-    std::string spare; // the spare's name in the folder; empty while there is none to reuse
-    dev_t spareDevice = 0;
-    ino_t spareInode = 0;
+    std::string name;           // the file's name in its folder
+    std::filesystem::path folderPath;
+    std::string spare;          // the spare's name in the folder; empty while there is none to reuse
+    Kept spareFile;             // the spare (fd -1 when it is to be opened by name; device and inode set)
+    bool spareFlushed = false;  // the folder flush after the swap that made the spare succeeded
+    Kept current;               // the file the last write put in place
 };
+
+/// Flushes a folder (after renames in it), timed as the writers' flushes are. True when it was flushed.
+bool FlushFolder(int folder);
 
 /// Time spent in the flushes (fsync) of AtomicWriteFile and AtomicFileWriter on the calling thread while
 /// it is measured: for benchmarks that report a save's own work apart from waiting for the disk.

@@ -84,34 +84,6 @@ struct Folder {
     int fd = -1;
 };
 
-/// True when the file (in the open `folder`) holds exactly `expected`. Each read asks for one byte more
-/// than is still expected, so a file of the right length ends with a short read (its end) and a longer one
-/// shows at once.
-bool FileHoldsExactly(int folder, const fs::path& path, std::string_view expected, std::string& stored,
-                      std::string& why) {
-    const int fd = ::openat(folder, path.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot open " + path.string() + " for reading: " + std::strerror(errno);
-        return false;
-    }
-    stored.resize(expected.size() + 1);
-    std::size_t got = 0;
-    while (got < expected.size()) {
-        const ssize_t n = ::read(fd, stored.data() + got, stored.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got != expected.size() || std::string_view(stored.data(), got) != expected) {
-        why = "the file does not hold the bytes just written";
-        return false;
-    }
-    return true;
-}
-
 // The text the writer makes of an everyday record: printable ASCII only (every string escaped, nothing to
 // decode) and no number in exponent form (the only form in which a float can lie outside what the reader
 // takes). Such a text is a JSON object whose every value fits its field, so once the file's bytes are
@@ -417,58 +389,69 @@ bool FileDataHandler::AttemptRollback(const fs::path& fullPath) {
 bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
     if (!CheckProfileId(profileId, "Saving a profile"))
         return false;
-    const fs::path fullPath = DataFilePath(profileId);
-    const fs::path backupPath = WithSuffix(fullPath, backupExtension);
+    ProfileFiles& files = FilesFor(profileId);
     try {
         const std::string json = data.ToJson();
         const std::string scrambled = useEncryption ? EncryptDecrypt(json) : std::string();
         const std::string_view text = useEncryption ? std::string_view(scrambled) : std::string_view(json);
 
-        // One descriptor of the profile folder serves both files and the check between them.
+        // One descriptor of the profile folder serves both files, the check between them and the flush.
         std::string why;
-        const Folder folder(fullPath.parent_path(), why);
+        const Folder folder(files.folder, why);
         if (folder.fd < 0)
             throw std::runtime_error(why);
-        if (!WriteSaveFile(folder.fd, fullPath, "Data file", text, why))
+        if (!WriteSaveFile(folder.fd, files.dataWriter, "Data file", text, why))
             throw std::runtime_error(why);
 
-        // Verify what is on the disk now, without touching the backup: only a file that reads back as
-        // the record just written may replace the last good backup. The file must hold exactly the bytes
+        // Verify what is in the file now, without touching the backup: only a file that reads back as the
+        // record just written may replace the last good backup. The file must hold exactly the bytes
         // written, and they must read as a record. (An ASCII record unscrambles to exactly `json`.)
-        bool verified = FileHoldsExactly(folder.fd, fullPath, text, readBack, why);
+        bool verified = files.dataWriter.Holds(text, readBack, why);
         if (verified && !IsEverydayRecordText(json)) {
             const std::string plain = useEncryption ? EncryptDecrypt(text) : std::string(text);
             verified = GameData::FromJson(plain, why).has_value();
         }
+        // The backup is flushed like the data file: after a power cut it must still hold a good save.
+        const bool backedUp = verified && WriteSaveFile(folder.fd, files.backupWriter, "Backup", text, why);
+
+        // One flush of the folder makes both swaps last (a power cut before it leaves each name with its
+        // old file or its new one, each whole), and lets each writer reuse its spare next time.
+        if (eng::FlushFolder(folder.fd)) {
+            files.dataWriter.FolderFlushed();
+            files.backupWriter.FolderFlushed();
+        }
         if (!verified)
             throw std::runtime_error("Save file could not be verified and backup could not be created.");
-
-        // The backup is flushed like the data file: after a power cut it must still hold a good save.
-        if (!WriteSaveFile(folder.fd, backupPath, "Backup", text, why))
+        if (!backedUp)
             throw std::runtime_error("the backup could not be written: " + why);
         return true;
     } catch (const std::exception& e) {
-        eng::Log::Error("Error occured when trying to save data to file: " + fullPath.string() + "\n" +
+        eng::Log::Error("Error occured when trying to save data to file: " + files.data.string() + "\n" +
                         e.what());
         return false;
     }
 }
 
-bool FileDataHandler::WriteSaveFile(int folder, const fs::path& path, const char* what,
+bool FileDataHandler::WriteSaveFile(int folder, eng::AtomicFileWriter& writer, const char* what,
                                     std::string_view bytes, std::string& why) {
-    eng::AtomicFileWriter& writer = WriterFor(path);
-    if (writer.Write(folder, bytes, why))
+    if (writer.Write(folder, bytes, why, false))
         return true;
     // Something that is not a file in the file's place (made while the game ran) would fail every save of
     // the run: it is moved aside, once, and the file written again.
-    MoveObstacleAside(path, what, "");
-    return writer.Write(folder, bytes, why);
+    MoveObstacleAside(writer.Path(), what, "");
+    return writer.Write(folder, bytes, why, false);
 }
 
-eng::AtomicFileWriter& FileDataHandler::WriterFor(const fs::path& path) {
-    auto it = writers.find(path.string());
-    if (it == writers.end())
-        it = writers.emplace(path.string(), eng::AtomicFileWriter(path)).first;
+FileDataHandler::ProfileFiles& FileDataHandler::FilesFor(const std::string& profileId) {
+    auto it = profiles.find(profileId);
+    if (it == profiles.end()) {
+        const fs::path data = DataFilePath(profileId);
+        const fs::path backup = WithSuffix(data, backupExtension);
+        it = profiles
+                 .emplace(profileId, ProfileFiles{data.parent_path(), data, backup,
+                                                  eng::AtomicFileWriter(data), eng::AtomicFileWriter(backup)})
+                 .first;
+    }
     return it->second;
 }
 
@@ -485,6 +468,7 @@ void FileDataHandler::Delete(const std::string& profileId) {
     if (!CheckProfileId(profileId, "Deleting a profile"))
         return;
     const fs::path fullPath = DataFilePath(profileId);
+    profiles.erase(profileId); // the files its writers keep open go with the folder
     try {
         if (IsFile(fullPath) || IsFile(WithSuffix(fullPath, backupExtension))) {
             // The profile's own folder; the id check above keeps it from being the data folder itself.

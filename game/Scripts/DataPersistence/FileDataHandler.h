@@ -15,11 +15,11 @@
 /// file and its ".bak" backup.
 ///
 /// A save is written with eng::AtomicFileWriter (the bytes flushed under a temporary name and swapped in
-/// atomically, the folder flushed), so a crash at any moment leaves either the old or the new file, never a
-/// torn one; the file each save replaces stays beside it under its temporary name, to be written over by the
-/// next save. The file is then read back: it must hold exactly the bytes written, and they must read as a
-/// record. Only a file that reads back is copied to the backup (written the same way), so
-/// the backup always holds a good save. A data file that is missing or damaged is restored from the
+/// atomically), so a crash at any moment leaves either the old or the new file, never a torn one; the file
+/// each save replaces stays beside it under its temporary name, to be written over by the next save. The
+/// file is then read back: it must hold exactly the bytes written, and they must read as a record. Only a
+/// file that reads back is copied to the backup (written the same way), so the backup always holds a good
+/// save. The profile folder is flushed once, after both swaps, before the save is reported done. A data file that is missing or damaged is restored from the
 /// backup when the backup reads back. Nothing that failed to read is ever written over: a damaged data
 /// file, a damaged backup, or a folder in the data file's place is first kept aside as "<file>.damaged",
 /// "<file>.bak.damaged" (numbered "-2", "-3" ... when such a copy is already there).
@@ -69,18 +69,26 @@ private:
     std::optional<GameData> ReadRecord(const std::filesystem::path& path, std::string& why,
                                        std::string* bytes = nullptr) const;
     bool CheckProfileId(const std::string& profileId, const char* operation) const;
-    /// Writes one save file or backup through the open profile folder; when the write fails, moves an
-    /// obstacle in the file's place aside and writes again.
-    bool WriteSaveFile(int folder, const std::filesystem::path& path, const char* what,
-                       std::string_view bytes, std::string& why);
-    /// The writer of one save file or backup, kept so that its spare is reused from save to save.
-    eng::AtomicFileWriter& WriterFor(const std::filesystem::path& path);
+    /// One profile's paths and the writers of its file and backup, kept so that their spares (and the
+    /// files they keep open) are reused from save to save.
+    struct ProfileFiles {
+        std::filesystem::path folder;
+        std::filesystem::path data;
+        std::filesystem::path backup;
+        eng::AtomicFileWriter dataWriter;
+        eng::AtomicFileWriter backupWriter;
+    };
+    ProfileFiles& FilesFor(const std::string& profileId);
+    /// Writes one save file or backup through the open profile folder, which the caller flushes; when the
+    /// write fails, moves an obstacle in the file's place aside and writes again.
+    static bool WriteSaveFile(int folder, eng::AtomicFileWriter& writer, const char* what,
+                              std::string_view bytes, std::string& why);
 
     std::string dataDirPath;
     std::string dataFileName;
     bool useEncryption;
     std::string encryptionCodeWord;
     const std::string backupExtension = ".bak";
-    std::map<std::string, eng::AtomicFileWriter> writers;
+    std::map<std::string, ProfileFiles, std::less<>> profiles;
     std::string readBack; // the last save's bytes as read back, kept for the next one's buffer
 };

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -251,6 +253,72 @@ TEST(AtomicFileWriter, AFolderAtThePathFailsTheWriteAndStaysAsItWas) {
     AtomicFileWriter nowhere(folder / "no-such-folder" / "save.json");
     EXPECT_FALSE(nowhere.Write("new", error));
     EXPECT_FALSE(error.empty());
+}
+
+// A writer that leaves the folder flush to its caller writes over its spare only once the caller says the
+// folder was flushed after the swap; a spare whose swap may not be on the disk yet is replaced by a new file.
+TEST(AtomicFileWriter, TheSpareIsWrittenOverOnlyAfterTheFolderFlush) {
+    for (const bool flushed : {true, false}) {
+        StorageFolder folder;
+        const auto file = folder / "save.json";
+        const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dir, 0);
+        AtomicFileWriter writer(file);
+        std::string error;
+        ino_t spare = 0;
+        int spareKeptOpen = -1; // so that its inode number cannot be given to a new file
+        for (const char* content : {"one", "two", "three", "four"}) {
+            ASSERT_TRUE(writer.Write(dir, content, error, false)) << error;
+            if (flushed) {
+                ASSERT_TRUE(FlushFolder(dir));
+                writer.FolderFlushed();
+            }
+            EXPECT_EQ(ReadAll(file), content);
+            if (spare != 0)
+                EXPECT_EQ(InodeOf(file) == spare, flushed) << content << (flushed ? ", flushed" : "");
+            const auto others = Others(folder, "save.json");
+            ASSERT_LE(others.size(), 1u); // an unused spare is not left behind
+            if (spareKeptOpen >= 0)
+                ::close(spareKeptOpen);
+            spare = others.empty() ? 0 : InodeOf(folder / others[0]);
+            spareKeptOpen = others.empty() ? -1 : ::open((folder / others[0]).c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (spareKeptOpen >= 0)
+            ::close(spareKeptOpen);
+        ::close(dir);
+    }
+}
+
+// The check after a write reads the file that was put in place: it holds what was written, and anything
+// done to it since (cut short, written over, made longer) shows.
+TEST(AtomicFileWriter, HoldsTellsWhetherTheFileStillHoldsTheBytesWritten) {
+    StorageFolder folder;
+    const auto file = folder / "save.json";
+    AtomicFileWriter writer(file);
+    std::string error;
+    std::string buffer;
+    EXPECT_FALSE(writer.Holds("", buffer, error)); // nothing written yet
+    struct Case {
+        const char* name;
+        void (*change)(const std::filesystem::path&);
+        bool holds;
+    };
+    const Case cases[] = {
+        {"untouched", [](const std::filesystem::path&) {}, true},
+        {"cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 4); }, false},
+        {"written over", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::in) << "X"; }, false},
+        {"made longer", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::app) << "!"; }, false},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) { // the first write, then one over the spare
+            const std::string content = std::string("content of ") + c.name + std::to_string(i);
+            ASSERT_TRUE(writer.Write(content, error)) << error;
+            c.change(file);
+            error.clear();
+            EXPECT_EQ(writer.Holds(content, buffer, error), c.holds) << c.name << " " << i;
+            EXPECT_EQ(error.empty(), c.holds) << c.name << " " << i;
+        }
+    }
 }
 
 // The flushes of both writers are counted and timed while they are measured, and only then.

@@ -384,7 +384,8 @@ TEST_F(PersistenceManagerTest, SavesOfAFrameAreWrittenOnceAndUnchangedOnesNotAtA
         eng::MeasureFlushes(&flushes);
         step.run();
         eng::MeasureFlushes(nullptr);
-        EXPECT_EQ(flushes.calls / 4, step.saves) << step.name;
+        // A save flushes three times: the file, the backup, and then their folder once.
+        EXPECT_EQ(flushes.calls, 3u * step.saves) << step.name;
         EXPECT_EQ(HasFile("default") ? Stored("default").showHomeCounter : -1, step.stored) << step.name;
     }
 }
