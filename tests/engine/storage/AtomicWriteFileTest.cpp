@@ -274,8 +274,9 @@ TEST(AtomicFileWriter, TheSpareIsWrittenOverOnlyAfterTheFolderFlush) {
                 writer.FolderFlushed();
             }
             EXPECT_EQ(ReadAll(file), content);
-            if (spare != 0)
+            if (spare != 0) {
                 EXPECT_EQ(InodeOf(file) == spare, flushed) << content << (flushed ? ", flushed" : "");
+            }
             const auto others = Others(folder, "save.json");
             ASSERT_LE(others.size(), 1u); // an unused spare is not left behind
             if (spareKeptOpen >= 0)
