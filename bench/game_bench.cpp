@@ -64,6 +64,54 @@ constexpr double kDt = 1.0 / 65.0;
 /// stages in play.
 constexpr int kFramesPerCourse = 130;
 
+/// Where a frame's time goes, phase by phase: a mark at the end of the engine's phases (each added after the
+/// modules' own hooks, so it runs last in its phase) and one after the frame. A span holds the core work that
+/// runs before its phase's hooks too: "start" is the asset completions and the Start calls, "update" the
+/// Update calls and the UI's hit test and events, "timers" the coroutines, timed calls, interval timers and
+/// tweens, "late" the LateUpdate calls and the UI's layout check, "end" the end-of-frame waits, the destroy
+/// flush and the saves. The marks read the clock nine times a frame, so they are only set up on request.
+class PhaseClock {
+public:
+    enum Span { Input, Physics, Start, Update, Timers, Late, Visibility, End, kSpans };
+    static constexpr const char* kNames[kSpans] = {"input", "physics", "start", "update",
+                                                   "timers", "late", "visibility", "end"};
+    using Clock = std::chrono::steady_clock;
+
+    explicit PhaseClock(eng::Engine& e) : engine(e) {
+        const std::pair<eng::FramePhase, Span> marks[] = {
+            {eng::FramePhase::Input, Input},    {eng::FramePhase::Physics, Physics},
+            {eng::FramePhase::Start, Start},    {eng::FramePhase::Update, Update},
+            {eng::FramePhase::Tweens, Timers},  {eng::FramePhase::LateUpdate, Late},
+            {eng::FramePhase::Visibility, Visibility}};
+        for (const auto& [phase, span] : marks)
+            hooks.push_back(e.AddHook(phase, [this, span = span] { at[span] = Clock::now(); }, "bench.phase"));
+    }
+    ~PhaseClock() {
+        for (int id : hooks)
+            engine.RemoveHook(id);
+    }
+    PhaseClock(const PhaseClock&) = delete;
+    PhaseClock& operator=(const PhaseClock&) = delete;
+
+    void BeginFrame() { begin = Clock::now(); }
+    /// Adds the frame that just ended to the totals.
+    void EndFrame() {
+        at[End] = Clock::now();
+        Clock::time_point from = begin;
+        for (int i = 0; i < kSpans; ++i) {
+            totals[i] += std::chrono::duration<double>(at[i] - from).count();
+            from = at[i];
+        }
+    }
+    double totals[kSpans] = {};
+
+private:
+    eng::Engine& engine;
+    std::vector<int> hooks;
+    Clock::time_point begin{};
+    Clock::time_point at[kSpans]{};
+};
+
 /// A headless engine with the game started: tables loaded, a fresh profile with the hints done, the
 /// controller made from its prefab, a camera like the game's.
 class HeadlessGame {
@@ -104,6 +152,9 @@ public:
                 lastVisibilitySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             },
             "bench.visibility");
+
+        if (const char* phasesWanted = std::getenv("BG_BENCH_PHASES"); phasesWanted && *phasesWanted == '1')
+            phases = std::make_unique<PhaseClock>(e);
 
         eng::GameObject* cam = eng::GameObject::Create("Main Camera");
         cam->tag = "MainCamera";
@@ -209,6 +260,8 @@ public:
     GameController* game = nullptr;
     /// How long the last frame's visibility pass took.
     double lastVisibilitySeconds = 0.0;
+    /// With BG_BENCH_PHASES=1, where the last frame's time went (see PhaseClock).
+    std::unique_ptr<PhaseClock> phases;
     eng::Camera* camera = nullptr;
 
 private:
@@ -403,9 +456,13 @@ public:
             run.Frame();
         played = 0;
     }
-    /// One measured frame.
-    void Frame() {
+    /// One measured frame. (Kept a function of its own, so a profiler can collect these frames alone.)
+    [[gnu::noinline]] void Frame() {
+        if (g.phases)
+            g.phases->BeginFrame();
         run.Frame();
+        if (g.phases)
+            g.phases->EndFrame();
         ++played;
         paused = paused || g.game->isPausing;
         const std::size_t bodies = g.BodyCount();
@@ -453,6 +510,11 @@ void BM_GameFrameDensestStretch(benchmark::State& state) {
     }
     // The visibility pass's share of the frame, per frame.
     state.counters["visibility_us"] = benchmark::Counter(visibilitySeconds * 1e6, benchmark::Counter::kAvgIterations);
+    // BG_BENCH_PHASES=1: every span of the frame, per frame.
+    if (g.phases)
+        for (int i = 0; i < PhaseClock::kSpans; ++i)
+            state.counters[std::string(PhaseClock::kNames[i]) + "_us"] =
+                benchmark::Counter(g.phases->totals[i] * 1e6, benchmark::Counter::kAvgIterations);
     state.SetLabel(stretch.Label());
 }
 BENCHMARK(BM_GameFrameDensestStretch)

@@ -39,6 +39,9 @@ template <typename T> std::string TypeShortName() {
 template <typename T> class MonoSingleton : public eng::Component {
 public:
     static T* Instance() {
+        // The live instance is read as HasInstance() reads it; only finding or making one takes the lock.
+        if (T* live = _instance.Get()) [[likely]]
+            return live;
         std::lock_guard<std::recursive_mutex> guard(_lock);
         if (T* live = _instance.Get())
             return live;

@@ -20,6 +20,8 @@
 #include "game/Scripts/Game/Obstacle/StaticObst.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,52 @@ TEST_F(Obstacles, TheBandIncludesBothEdgesAndNothingBeyond) {
                   c.active ? eng::RigidbodyType2D::Dynamic : eng::RigidbodyType2D::Kinematic);
         eng::DestroyImmediate(drop->gameObject());
     }
+}
+
+// The band is judged on the exact world height even where a cheaper first look is taken: an obstacle deep in
+// a turned and scaled hierarchy whose top just moved, with the band's edges on its exact height and one step
+// of the last place beyond it.
+TEST_F(Obstacles, TheBandEdgesHoldExactlyUnderAMovedHierarchy) {
+    MoveBalloonTo(-2.4f);
+    std::vector<eng::GameObject*> levels;
+    eng::Transform* parent = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        eng::GameObject* level = eng::GameObject::Create("level" + std::to_string(i));
+        if (parent)
+            level->transform()->SetParent(parent, false);
+        level->transform()->SetLocalPosition({0.37f * static_cast<float>(i), 1.3f + 0.71f * static_cast<float>(i)});
+        level->transform()->SetLocalRotation(i % 3 == 0 ? 7.5f : -3.25f);
+        level->transform()->SetLocalScale({i == 2 ? 1.25f : 1.0f, i == 5 ? 0.8f : 1.0f});
+        levels.push_back(level);
+        parent = level->transform();
+    }
+    auto* drop = Make<AutoDropObst>("ObstSpikeBall", {});
+    ASSERT_NE(drop, nullptr);
+    drop->transform()->SetParent(parent, false);
+    drop->transform()->SetLocalPosition({0.3f, 0.45f});
+    eng::Transform* top = levels.front()->transform();
+    for (const float topY : {-30.0f, -7.77f, 0.0f, 12.5f, 96.125f}) {
+        SCOPED_TRACE(topY);
+        top->SetLocalPosition({0.5f, topY});
+        const float d = drop->transform()->position().y - ball->transform()->position().y;
+        struct Case {
+            Vec2 range;
+            bool inside;
+        };
+        const Case cases[] = {{{d, d + 5.0f}, true},
+                              {{d - 5.0f, d}, true},
+                              {{std::nextafter(d, INFINITY), d + 5.0f}, false},
+                              {{d - 5.0f, std::nextafter(d, -INFINITY)}, false},
+                              {{d - 1.0f, d + 1.0f}, true},
+                              {{d + 1.0f, d + 2.0f}, false}};
+        for (const Case& c : cases) {
+            // Moved away and back: the same exact pose, but nothing kept from it.
+            top->SetLocalPosition({0.5f, topY + 1.0f});
+            top->SetLocalPosition({0.5f, topY});
+            EXPECT_EQ(drop->IsInActiveRange(c.range), c.inside) << c.range.x << " .. " << c.range.y;
+        }
+    }
+    eng::DestroyImmediate(levels.front());
 }
 
 TEST_F(Obstacles, WithoutABalloonNothingWakes) {

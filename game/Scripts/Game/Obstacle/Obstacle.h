@@ -32,6 +32,9 @@ public:
     /// The activation band test of the waking kinds: the obstacle's height above the balloon lies within
     /// [range.x, range.y] (world units). Fails while there is no balloon.
     bool IsInActiveRange(eng::Vec2 range) const;
+    /// How far (relative to the heights) a quick height may lie from the exact one: thousands of times the
+    /// rounding of a deep hierarchy, so a decision taken on it is the exact pose's decision.
+    static constexpr float kQuickTolerance = 1e-4f;
 
     /// Seconds the removal effect stays before it is destroyed.
     static constexpr float kDestroyEffectSeconds = 1.0f;
