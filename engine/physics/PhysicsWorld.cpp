@@ -301,6 +301,77 @@ private:
     std::uint64_t lastStamp = 0;
 };
 
+/// World poses of transforms below one parent, from that parent's levels read once (position, scale, the
+/// sine and cosine of its rotation): for the riders of one stage, which share every level above them. The
+/// figures are exactly WorldPose's: each level is applied in the same order with the same operations. Valid
+/// only while no transform above changes (the write-back's carrying loop).
+class PhysicsWorld::ParentLevels {
+public:
+    /// Forgets the levels taken (transforms may have changed since).
+    void Reset() { taken = false; }
+
+    Vec2 Pose(const Transform* t, float& degrees) {
+        const Transform* p = ParentOf(t);
+        if (!taken || p != of)
+            Take(p);
+        Vec2 v = t->localPosition();
+        float r = t->localRotation();
+        if (plain) {
+            // 1 * v is v: a level that is neither rotated nor scaled only adds its position.
+            for (const Level& l : levels) {
+                v = {l.px + v.x, l.py + v.y};
+                r += l.r;
+            }
+            degrees = r;
+            return v;
+        }
+        for (const Level& l : levels) {
+            if (l.turned)
+                v = {l.px + l.a * v.x - l.b * v.y, l.py + l.c * v.x + l.d * v.y};
+            else
+                v = {l.px + l.a * v.x, l.py + l.d * v.y};
+            r += l.r;
+        }
+        degrees = r;
+        return v;
+    }
+
+private:
+    /// One level's local pose as ApplyLocal uses it: a = cos * scale.x, b = sin * scale.y, c = sin * scale.x,
+    /// d = cos * scale.y (a and d the plain scales for a level that is not rotated).
+    struct Level {
+        float px, py, a, b, c, d, r;
+        bool turned;
+    };
+
+    void Take(const Transform* parent) {
+        taken = true;
+        of = parent;
+        plain = true;
+        levels.clear();
+        for (const Transform* q = parent; q; q = ParentOf(q)) {
+            Vec2 p = q->localPosition(), s = q->localScale();
+            float r = q->localRotation();
+            Level l{p.x, p.y, s.x, 0.0f, 0.0f, s.y, r, r != 0.0f};
+            plain = plain && !l.turned && s.x == 1.0f && s.y == 1.0f;
+            if (l.turned) {
+                float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+                l.a = cs * s.x;
+                l.b = sn * s.y;
+                l.c = sn * s.x;
+                l.d = cs * s.y;
+            }
+            levels.push_back(l);
+        }
+    }
+
+    std::vector<Level> levels;
+    const Transform* of = nullptr;
+    bool taken = false;
+    /// No level is rotated or scaled.
+    bool plain = true;
+};
+
 // ---------------------------------------------------------------------------------------------------------
 // Box2D callbacks: they only record. Nothing of the game runs while the world is locked.
 // ---------------------------------------------------------------------------------------------------------
@@ -468,7 +539,8 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Vec2 g)
-    : world(std::make_unique<b2World>(ToB2(g))), listener(std::make_unique<ContactListener>(*this)) {
+    : world(std::make_unique<b2World>(ToB2(g))), listener(std::make_unique<ContactListener>(*this)),
+      parentLevels(std::make_unique<ParentLevels>()) {
     world->SetContactListener(listener.get());
     world->SetContactFilter(listener.get());
     velocityIterations = Physics2D::velocityIterations();
@@ -582,6 +654,8 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     rb->builtScale = t->lossyScale();
     rb->worldIndex = static_cast<int>(bodies.size());
     bodies.push_back(rb);
+    if (rb->movePositionPending || rb->moveRotationPending)
+        moveRequests.push_back(rb); // asked for before the body existed
 
     // Colliders below that were waiting on a static body (or on a body further up) move onto this one.
     for (Collider2D* c : rb->gameObject()->GetComponentsInChildren<Collider2D>(true)) {
@@ -612,6 +686,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, bool rehome) {
         rb->worldIndex = -1;
     }
     std::erase(moving, rb);
+    std::erase(moveRequests, rb);
     // Colliders that stay (only the body went) fall back to the next body up, or stand on their own.
     if (!rehome)
         return;
@@ -718,23 +793,26 @@ bool PhysicsWorld::TeleportBody(Rigidbody2D* rb) {
 }
 
 bool PhysicsWorld::TeleportBody(Rigidbody2D* rb, const PoseKey& key) {
-    const Transform* t = TransformOf(rb);
     bool changed = !(key == rb->syncedKey);
     rb->syncedKey = key;
     float degrees = 0.0f;
-    Vec2 pose = WorldPose(t, degrees);
+    Vec2 pose = WorldPose(TransformOf(rb), degrees);
+    PlaceBody(rb, pose, degrees);
+    return changed;
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::PlaceBody(Rigidbody2D* rb, Vec2 pose, float degrees) {
     if (!Finite(pose) || !std::isfinite(degrees)) {
         // Box2D's trees cannot hold a body at NaN or infinity; the body waits where it was.
         Log::Error("Rigidbody2D on '" + ObjectPath(rb->gameObject()) +
                    "': its transform is not at a finite position; the body stays where it was");
-        return changed;
+        return;
     }
     b2Vec2 p = ToB2(pose);
     float a = degrees * Mathf::Deg2Rad;
     const b2Vec2& cur = rb->body->GetPosition();
     if (p.x != cur.x || p.y != cur.y || a != rb->body->GetAngle())
         rb->body->SetTransform(p, a);
-    return changed;
 }
 
 void PhysicsWorld::CheckBodyScale(Rigidbody2D* rb) {
@@ -938,7 +1016,9 @@ void PhysicsWorld::RefilterAll() {
     if (!rebuild) {
         if (Rigidbody2D* rb = c->attachedTo) {
             // Moved, scaled or re-parented below its body (a scaled view, a child put elsewhere).
-            if (ChainKey(ct, TransformOf(rb)) != c->chainKey)
+            // On the body's own object nothing lies between them (the key of no levels is 0).
+            const Transform* bt = TransformOf(rb);
+            if ((ct == bt ? 0u : ChainKey(ct, bt)) != c->chainKey)
                 rebuild = true;
         } else {
             PoseKey key = KeyOf(ct);
@@ -989,9 +1069,20 @@ void PhysicsWorld::SyncAll(bool recordPoses) {
         SyncCollider(colliders[i]);
 }
 
+void PhysicsWorld::RequestMove(Rigidbody2D* rb) {
+    if (rb->body && rb->ownerWorld == this && !rb->movePositionPending && !rb->moveRotationPending)
+        moveRequests.push_back(rb);
+}
+
 void PhysicsWorld::ApplyMoves(float seconds) {
     moving.clear();
-    for (Rigidbody2D* rb : bodies) {
+    if (moveRequests.empty())
+        return;
+    // In the order of the body list, as if every body were looked at (a teleport's order shapes Box2D's
+    // pair search).
+    std::sort(moveRequests.begin(), moveRequests.end(),
+              [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->worldIndex < y->worldIndex; });
+    for (Rigidbody2D* rb : moveRequests) {
         if (!rb->movePositionPending && !rb->moveRotationPending)
             continue;
         b2Body* b = rb->body;
@@ -1035,6 +1126,7 @@ void PhysicsWorld::ApplyMoves(float seconds) {
             b->SetAwake(true);
         moving.push_back(rb);
     }
+    moveRequests.clear();
 }
 
 void PhysicsWorld::RestoreMoves() {
@@ -1083,13 +1175,21 @@ void PhysicsWorld::WriteBack() {
     KeyTaker keys;
     for (auto& [rank, rb] : scratchMoved)
         rb->syncedKey = keys(TransformOf(rb));
-    // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage).
+    // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage). The
+    // levels above a run of siblings are read once.
+    ParentLevels& above = *parentLevels;
+    above.Reset();
     for (Rigidbody2D* rb : bodies) {
         if (rb->movedStep == stepCount || !rb->body->IsEnabled())
             continue;
-        PoseKey key = keys(TransformOf(rb));
-        if (!(key == rb->syncedKey))
-            TeleportBody(rb, key);
+        const Transform* t = TransformOf(rb);
+        PoseKey key = keys(t);
+        if (key == rb->syncedKey)
+            continue;
+        rb->syncedKey = key;
+        float degrees = 0.0f;
+        Vec2 pose = above.Pose(t, degrees);
+        PlaceBody(rb, pose, degrees);
     }
 }
 

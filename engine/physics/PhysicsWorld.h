@@ -79,6 +79,8 @@ public:
     void DetachCollider(Collider2D* c);
     void ApplyBodyFields(Rigidbody2D* rb);
     void ApplyMass(Rigidbody2D* rb);
+    /// A MovePosition or MoveRotation is about to be asked of a body with no move pending yet.
+    void RequestMove(Rigidbody2D* rb);
     // Contact bookkeeping, called by the Box2D listener.
     void OnBeginContact(b2Contact* contact);
     void OnEndContact(b2Contact* contact);
@@ -105,6 +107,7 @@ private:
     class ContactListener;
     class KinematicQuery;
     class KeyTaker;
+    class ParentLevels;
     class KinematicBoxes;
 
     void BuildFixtures(Collider2D* c);
@@ -116,6 +119,8 @@ private:
     bool TeleportBody(Rigidbody2D* rb);
     /// The same with the transform's key already taken.
     bool TeleportBody(Rigidbody2D* rb, const PoseKey& key);
+    /// Moves the body to a world pose (position, degrees) unless it is there already or the pose is not finite.
+    void PlaceBody(Rigidbody2D* rb, Vec2 pose, float degrees);
     /// Syncs every body, then every collider; `recordPoses` also takes each body's pose before the step.
     void SyncAll(bool recordPoses);
     void CheckBodyScale(Rigidbody2D* rb);
@@ -148,6 +153,10 @@ private:
     std::vector<std::uint64_t> scratchKeys;
     std::vector<std::pair<std::uint64_t, Rigidbody2D*>> scratchMoved;
     std::vector<Rigidbody2D*> moving;
+    /// Bodies with a move pending, each once (only they are looked at by the next step's moves).
+    std::vector<Rigidbody2D*> moveRequests;
+    /// The levels above the riders the write-back carries (kept for its buffer).
+    std::unique_ptr<ParentLevels> parentLevels;
     unsigned stepCount = 0;
 };
 

@@ -140,6 +140,9 @@ void Rigidbody2D::MovePosition(Vec2 target) {
     if (!Finite(target))
         return;
     moveTarget = target;
+    if (body && !movePositionPending && !moveRotationPending)
+        if (auto w = world.lock())
+            w->RequestMove(this);
     movePositionPending = true;
 }
 
@@ -147,6 +150,9 @@ void Rigidbody2D::MoveRotation(float degrees) {
     if (!std::isfinite(degrees))
         return;
     moveAngle = degrees;
+    if (body && !movePositionPending && !moveRotationPending)
+        if (auto w = world.lock())
+            w->RequestMove(this);
     moveRotationPending = true;
 }
 

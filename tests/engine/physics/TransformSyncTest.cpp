@@ -92,6 +92,55 @@ TEST_F(PhysicsTest, BodiesBelowAMovingBodyAreWrittenBackAgainstItsNewPose) {
     }
 }
 
+// Obstacles standing still on two moving stages, listed alternately: one stage, scaled unevenly, turns below
+// a rotated, uniformly scaled container and an unevenly scaled holder; the other, not rotated, sits in a
+// scaled holder. Every obstacle's body stays where its transform is drawn, turned as its transform is, every
+// frame.
+TEST_F(PhysicsTest, RidersOfDifferentStagesFollowTheirOwnStageThroughTurnsAndScales) {
+    GameObject* container = GameObject::Create("Container");
+    container->transform()->SetLocalRotation(30.0f);
+    container->transform()->SetLocalScale({1.5f, 1.5f});
+    GameObject* holder = GameObject::Create("Holder", container->transform());
+    holder->transform()->SetLocalPosition({1.0f, -2.0f});
+    holder->transform()->SetLocalScale({2.0f, 0.5f});
+    GameObject* turning = GameObject::Create("Turning", holder->transform());
+    turning->transform()->SetLocalScale({1.2f, 0.9f});
+    auto* turningBody = turning->AddComponent<Rigidbody2D>();
+    turningBody->SetBodyType(RigidbodyType2D::Kinematic);
+    turningBody->SetVelocity({0.5f, 1.0f});
+    turningBody->SetAngularVelocity(40.0f);
+    GameObject* plainHolder = GameObject::Create("PlainHolder");
+    plainHolder->transform()->SetLocalScale({1.25f, 0.8f});
+    GameObject* plain = GameObject::Create("Plain", plainHolder->transform());
+    plain->transform()->SetLocalPosition({-8.0f, 3.0f});
+    auto* plainBody = plain->AddComponent<Rigidbody2D>();
+    plainBody->SetBodyType(RigidbodyType2D::Kinematic);
+    plainBody->SetVelocity({0.0f, -0.75f});
+    std::vector<GameObject*> riders;
+    for (int i = 0; i < 6; ++i) {
+        Transform* stage = i % 2 == 0 ? turning->transform() : plain->transform();
+        GameObject* r = GameObject::Create("Rider" + std::to_string(i), stage);
+        r->transform()->SetLocalPosition({0.6f * static_cast<float>(i) - 1.5f, 0.4f * static_cast<float>(i)});
+        r->transform()->SetLocalRotation(10.0f * static_cast<float>(i));
+        r->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        r->AddComponent<CircleCollider2D>()->radius = 0.1f;
+        riders.push_back(r);
+    }
+    for (int frame = 0; frame < 65; ++frame) {
+        Frames(1);
+        for (GameObject* r : riders) {
+            const auto* rb = r->GetComponent<Rigidbody2D>();
+            const Vec2 drawn = r->transform()->position();
+            ASSERT_NEAR(rb->position().x, drawn.x, 1e-4f) << r->name << " frame " << frame;
+            ASSERT_NEAR(rb->position().y, drawn.y, 1e-4f) << r->name << " frame " << frame;
+            ASSERT_NEAR(rb->rotation(), r->transform()->rotation(), 1e-3f) << r->name << " frame " << frame;
+        }
+    }
+    // They rode: the turning stage went a good way round, the plain one down.
+    EXPECT_GT(turning->transform()->rotation(), 60.0f);
+    EXPECT_NEAR(riders[1]->GetComponent<Rigidbody2D>()->position().y, (3.0f + 0.4f) * 0.8f - 0.75f, 1e-3f);
+}
+
 // A body whose transform is moved outside physics (by a tween on its parent, a re-parent, a direct set) is
 // carried to the new pose before the next step, so it collides where it is drawn.
 TEST_F(PhysicsTest, TransformMovedOutsidePhysicsCarriesTheBody) {
@@ -156,6 +205,32 @@ TEST_F(PhysicsTest, MovePositionArrivesInTheNextStep) {
         Frames(1);
     }
     EXPECT_LT(pusher->transform()->position().x, -1.9f);
+}
+
+// A move asked of a body on an inactive object, before the body exists, arrives in the first step after the
+// object is switched on; a move asked twice before one step arrives once, at the last target.
+TEST_F(PhysicsTest, MoveAskedBeforeTheBodyExistsArrivesOnceItDoes) {
+    GameObject* go = GameObject::Create("Waiting");
+    go->SetActive(false);
+    auto* rb = go->AddComponent<Rigidbody2D>();
+    rb->SetBodyType(RigidbodyType2D::Kinematic);
+    go->AddComponent<CircleCollider2D>();
+    rb->MovePosition({2.0f, 1.0f});
+    Frames(1);
+    go->SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(go->transform()->position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(go->transform()->position().y, 1.0f, 1e-4f);
+
+    rb->MovePosition({1.0f, 1.0f});
+    rb->MoveRotation(45.0f);
+    rb->MovePosition({2.5f, 1.5f});
+    Frames(1);
+    EXPECT_NEAR(go->transform()->position().x, 2.5f, 1e-4f);
+    EXPECT_NEAR(go->transform()->position().y, 1.5f, 1e-4f);
+    EXPECT_NEAR(go->transform()->rotation(), 45.0f, 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(go->transform()->position().x, 2.5f, 1e-4f);
 }
 
 // A kinematic body moved every frame to where it already is (a protector the finger holds still) goes to
