@@ -108,9 +108,11 @@ bool IsEverydayRecordText(std::string_view text) {
         if (c < 0x20 || c > 0x7E)
             return false;
     }
-    for (const std::string_view exponent : {"e+", "e-", "E+", "E-"})
-        if (text.find(exponent) != std::string_view::npos)
-            return false;
+    // An exponent is a sign after 'e' or 'E'; signs are few (a negative number), so look for those.
+    for (const char sign : {'+', '-'})
+        for (std::size_t at = text.find(sign, 1); at != std::string_view::npos; at = text.find(sign, at + 1))
+            if (text[at - 1] == 'e' || text[at - 1] == 'E')
+                return false;
     return !text.empty() && text.front() == '{' && text.back() == '}';
 }
 
@@ -204,32 +206,28 @@ std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
         pattern[k] = encryptionCodeWord[k % 4];
     std::uint64_t mask = 0;
     std::memcpy(&mask, pattern, 8);
+    // Scrambled as ASCII while looking for a byte that is not; the rare other text is done again below.
+    std::string out(data);
     std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= data.size(); i += 8) {
+    std::size_t j = 0;
+    for (; j + 8 <= out.size(); j += 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, data.data() + i, 8);
+        std::memcpy(&word, out.data() + j, 8);
         high |= word;
+        word ^= mask;
+        std::memcpy(out.data() + j, &word, 8);
     }
-    for (; i < data.size(); ++i)
-        high |= static_cast<unsigned char>(data[i]);
-    if ((high & 0x8080808080808080ull) == 0) {
-        std::string out(data);
-        std::size_t j = 0;
-        for (; j + 8 <= out.size(); j += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, out.data() + j, 8);
-            word ^= mask;
-            std::memcpy(out.data() + j, &word, 8);
-        }
-        for (; j < out.size(); ++j)
-            out[j] = static_cast<char>(out[j] ^ encryptionCodeWord[j % 4]);
+    for (; j < out.size(); ++j) {
+        high |= static_cast<unsigned char>(out[j]);
+        out[j] = static_cast<char>(out[j] ^ encryptionCodeWord[j % 4]);
+    }
+    if ((high & 0x8080808080808080ull) == 0)
         return out;
-    }
+    out.clear();
 
     std::vector<char16_t> units;
     units.reserve(data.size());
-    for (i = 0; i < data.size();) {
+    for (std::size_t i = 0; i < data.size();) {
         const auto c = static_cast<unsigned char>(data[i]);
         char32_t cp = 0xFFFD;
         std::size_t length = 1;
@@ -267,7 +265,6 @@ std::string FileDataHandler::EncryptDecrypt(std::string_view data) const {
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(units[i] ^ static_cast<char16_t>(encryptionCodeWord[i % 4]));
 
-    std::string out;
     out.reserve(data.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
         char32_t cp = units[i];

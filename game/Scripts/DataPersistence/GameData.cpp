@@ -80,51 +80,85 @@ void AppendKey(std::string& out, std::string_view key, bool first = false) {
     out += ':';
 }
 
-// The bytes a JSON string must escape: the control characters, the quote and the backslash.
-constexpr std::array<bool, 256> kEscaped = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[static_cast<std::size_t>(c)] = true;
-    table['"'] = table['\\'] = true;
-    return table;
-}();
+// True when one of the eight bytes of `word` must be escaped in a JSON string: a control character (below
+// 0x20), the quote or the backslash. (Each test is the exact "some byte below n" word test.)
+bool HasEscape(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - kOnes * n) & ~w & kHigh; };
+    return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) != 0;
+}
 
-bool NeedsNoEscape(std::string_view s) {
-    bool escaped = false;
-    for (const char ch : s)
-        escaped |= kEscaped[static_cast<unsigned char>(ch)];
-    return !escaped;
+std::uint64_t Load(const char* p, std::size_t bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, bytes);
+    return word;
+}
+
+// Copies `n` bytes to `to` a word at a time (overlapping words at the end); false when one of them must be
+// escaped (`to` then holds them anyway; the caller starts again).
+bool CopyUnescaped(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+        std::size_t i = 0;
+        bool escape = false;
+        for (; i + 8 <= n; i += 8) {
+            const std::uint64_t word = Load(from + i, 8);
+            escape |= HasEscape(word);
+            std::memcpy(to + i, &word, 8);
+        }
+        if (i < n) {
+            const std::uint64_t last = Load(from + n - 8, 8);
+            escape |= HasEscape(last);
+            std::memcpy(to + n - 8, &last, 8);
+        }
+        return !escape;
+    }
+    if (n >= 4) {
+        const std::uint64_t low = Load(from, 4);
+        const std::uint64_t high = Load(from + n - 4, 4);
+        std::memcpy(to, &low, 4);
+        std::memcpy(to + n - 4, &high, 4);
+        return !HasEscape(low | high << 32);
+    }
+    // Fewer than four: 'a' (which needs no escape) stands in for the missing bytes.
+    std::uint64_t word = 0x6161616161616161ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        to[i] = from[i];
+        word = word << 8 | static_cast<unsigned char>(from[i]);
+    }
+    return !HasEscape(word);
 }
 
 void AppendList(std::string& out, const std::vector<std::string>& list) {
-    // A list of everyday ids (nothing to escape) is sized first and copied into place in one pass.
+    // A list of everyday ids (nothing to escape) is sized first and copied into place in one pass; when
+    // something in it needs an escape, it is written again the slow way.
     std::size_t size = 2 + (list.empty() ? 0 : list.size() - 1);
-    for (const std::string& item : list) {
-        if (!NeedsNoEscape(item)) {
-            out += '[';
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                if (i)
-                    out += ',';
-                AppendString(out, list[i]);
-            }
-            out += ']';
-            return;
-        }
+    for (const std::string& item : list)
         size += item.size() + 2;
-    }
     const std::size_t at = out.size();
     out.resize(at + size);
     char* p = out.data() + at;
     *p++ = '[';
+    bool plain = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i)
             *p++ = ',';
         *p++ = '"';
-        std::memcpy(p, list[i].data(), list[i].size());
+        plain &= CopyUnescaped(p, list[i].data(), list[i].size());
         p += list[i].size();
         *p++ = '"';
     }
     *p = ']';
+    if (plain)
+        return;
+    out.resize(at);
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i)
+            out += ',';
+        AppendString(out, list[i]);
+    }
+    out += ']';
 }
 
 // Field readers: false (with the reason) when the stored value does not fit the field.

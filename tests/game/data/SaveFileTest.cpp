@@ -92,6 +92,33 @@ TEST(GameData, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(back->resources.begin()->first, "RE001"); // map order kept
 }
 
+// List ids of every length, each with one byte that must be escaped (a quote, a backslash, a control
+// character) at any place, or with UTF-8 that passes through, are written as JSON strings that read back
+// to the same ids, and a list of plain ids is written exactly as each id quoted.
+TEST(GameData, ListIdsOfAnyLengthReadBackWhateverTheyHold) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (const char odd : {'"', '\\', '\n', '\x01', '\x1F', '\xC3'}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string id(length, 'L');
+                id[at] = odd;
+                if (odd == '\xC3') // a whole UTF-8 sequence: the byte after it continues it
+                    id.replace(at, 1, "\xC3\xA9");
+                GameData data = FreshRecordSavedAtNewYear();
+                data.passedLevel = {"LVL001", id, std::string(length, 'p')};
+                std::string why;
+                const auto back = GameData::FromJson(data.ToJson(), why);
+                ASSERT_TRUE(back) << why << " length " << length << " at " << at << " byte " << int(odd);
+                EXPECT_EQ(back->passedLevel, data.passedLevel) << "length " << length << " at " << at;
+            }
+        }
+        GameData plain = FreshRecordSavedAtNewYear();
+        plain.ballOwned = {std::string(length, 'b'), "B\xC3\xA9", std::string(length + 3, 'c')};
+        const std::string list = "\"ballOwned\":[\"" + plain.ballOwned[0] + "\",\"B\xC3\xA9\",\"" +
+                                 plain.ballOwned[2] + "\"]";
+        EXPECT_NE(plain.ToJson().find(list), std::string::npos) << "length " << length;
+    }
+}
+
 TEST(GameData, MissingKeysKeepTheirDefaultsAndUnknownKeysAreIgnored) {
     std::string why;
     const auto data = GameData::FromJson(R"({"passedLevel":["LVL001","LVL002"],"extra":{"a":[1]}})", why);
