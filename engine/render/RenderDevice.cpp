@@ -121,28 +121,28 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateWindowed(const WindowOptions& 
         if (accelerate)
             Log::Warning(std::string("RenderDevice: no accelerated renderer (") + SDL_GetError() +
                          "), drawing in software");
-        // The window's pixels go to the display as they are: SDL would otherwise stream them through a
-        // GL texture of their own (and start GL for it).
+        // Drawn as headless, into a surface of the screen's size (so our own drawing reaches its pixels),
+        // and copied into the window's pixels, which go to the display as they are: SDL would otherwise
+        // stream them through a GL texture of its own (and start GL for it).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        device->renderer =
-            SDL_CreateRenderer(device->sdlWindow, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (!device->renderer) {
-        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(device->renderer, &info) == 0) {
-        device->name = info.name ? info.name : "";
-        device->isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        device->softwareWindow = true;
+        device->name = "software";
+    } else {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(device->renderer, &info) == 0) {
+            device->name = info.name ? info.name : "";
+            device->isAccelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        }
+        SDL_SetRenderDrawBlendMode(device->renderer, SDL_BLENDMODE_BLEND);
     }
     device->aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
     if (!device->isAccelerated)
         device->quads = std::make_unique<QuadCache>();
-    SDL_SetRenderDrawBlendMode(device->renderer, SDL_BLENDMODE_BLEND);
     device->FitToWindow();
-    if (!device->offscreen) {
-        error = std::string("cannot make the screen's render target: ") + SDL_GetError();
+    if (device->softwareWindow ? !device->renderer : !device->offscreen) {
+        error = std::string(device->softwareWindow ? "cannot make the window's software screen: "
+                                                   : "cannot make the screen's render target: ") +
+                SDL_GetError();
         return nullptr;
     }
     Live().push_back(device.get());
@@ -158,7 +158,7 @@ void RenderDevice::FitToWindow() {
     SDL_GetWindowSizeInPixels(sdlWindow, &outW, &outH);
     if (outW < 1 || outH < 1) {
         // A minimised window reports nothing useful: keep drawing at the last size.
-        if (offscreen)
+        if (offscreen || surface)
             return;
         outW = std::max(outW, 1);
         outH = std::max(outH, 1);
@@ -170,6 +170,31 @@ void RenderDevice::FitToWindow() {
         h = std::max(1, static_cast<int>(std::lround(static_cast<float>(outW) / aspect)));
     letterbox = Rect(static_cast<float>((outW - w) / 2), static_cast<float>((outH - h) / 2),
                      static_cast<float>(w), static_cast<float>(h));
+    if (softwareWindow) {
+        if (surface && w == screenW && h == screenH)
+            return;
+        SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* drawer = made ? SDL_CreateSoftwareRenderer(made) : nullptr;
+        if (!drawer) {
+            // Keeps drawing at the last size (nothing at all before the first).
+            if (made)
+                SDL_FreeSurface(made);
+            return;
+        }
+        // Textures copied to the old renderer die with it; a new serial makes them copy themselves again.
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+        surface = made;
+        renderer = drawer;
+        deviceSerial = nextSerial++;
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        screenW = w;
+        screenH = h;
+        return;
+    }
     if (offscreen && w == screenW && h == screenH)
         return;
     if (offscreen)
@@ -196,6 +221,18 @@ void RenderDevice::Present() {
     if (!sdlWindow) {
         // Software drawing is queued; run it so the surface holds the frame.
         SDL_RenderFlush(renderer);
+        return;
+    }
+    if (softwareWindow) {
+        SDL_RenderFlush(renderer);
+        SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
+        if (!shown || !surface)
+            return;
+        SDL_Rect dst{static_cast<int>(letterbox.x), static_cast<int>(letterbox.y), screenW, screenH};
+        if (dst.x > 0 || dst.y > 0 || dst.w < shown->w || dst.h < shown->h)
+            SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+        SDL_BlitSurface(surface, nullptr, shown, &dst);
+        SDL_UpdateWindowSurface(sdlWindow);
         return;
     }
     SDL_SetRenderTarget(renderer, nullptr);

@@ -22,8 +22,10 @@ class QuadCache;
 ///
 /// The game screen has a fixed aspect (portrait 9:16 by default). A window of another shape shows it
 /// letterboxed: the screen is drawn into an off-screen target the size of the largest rectangle of that
-/// aspect that fits the window, then copied into the window between black bars. Because every frame ends
-/// in a texture or a surface, a screenshot can be read back at any time.
+/// aspect that fits the window, then copied into the window between black bars. A window without a GPU
+/// renderer draws, as headless, into a surface in memory (its off-screen target) and copies that into the
+/// window's pixels. Because every frame ends in a texture or a surface, a screenshot can be read back at
+/// any time.
 class RenderDevice {
 public:
     struct WindowOptions {
@@ -66,7 +68,8 @@ public:
     void BeginFrame();
     /// Makes the screen the drawing target again (after drawing into a render texture).
     void BindScreen();
-    /// The screen's render target: the off-screen texture of a window, null (the surface) when headless.
+    /// The screen's render target: the off-screen texture of a GPU window, null (the surface) when headless
+    /// or in a software window.
     SDL_Texture* screenTarget() const { return offscreen; }
     /// Shows the frame in the window (nothing when headless).
     void Present();
@@ -91,9 +94,9 @@ public:
         /// The renderer's clip rectangle within the screen: [clipX0, clipX1) x [clipY0, clipY1).
         int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
     };
-    /// Gives the screen's pixels while a software screen in memory (headless) is the target. The
-    /// renderer's queued drawing is run first, so what is written lands over everything drawn before it.
-    /// False for a window and while a render texture is the target.
+    /// Gives the screen's pixels while a software screen in memory (headless, or a window without a GPU
+    /// renderer) is the target. The renderer's queued drawing is run first, so what is written lands over
+    /// everything drawn before it. False for a GPU window and while a render texture is the target.
     bool ScreenPixels(Pixels& out);
 
     /// Baked copies of scaled, tinted and turned quads for software renderers; null on a GPU.
@@ -110,6 +113,8 @@ private:
     std::uint64_t deviceSerial = 0;
     bool isAccelerated = false;
     bool videoInitialised = false;
+    /// A window without a GPU renderer: drawn into `surface` as headless, copied into the window at Present.
+    bool softwareWindow = false;
     std::string name;
     int screenW = 0;
     int screenH = 0;

@@ -66,18 +66,28 @@ TEST_F(WindowTest, WiderOrTallerWindowsAreLetterboxed) {
     EXPECT_EQ(Screen::width(), 1080);
 }
 
-TEST_F(WindowTest, FrameIsDrawnPresentedAndReadable) {
-    int overlay = Painter::AddOverlay(0, [](Painter& p) { p.FillRect({0, 0, 540, 480}, Color::Red()); });
-    RenderSystem::RenderFrame(*device);
+// A software window makes a new screen when its size changes: textures copied to the old one are copied again.
+TEST_F(WindowTest, FramesAreDrawnPresentedAndReadableBeforeAndAfterAResize) {
+    auto green = rendertest::SolidSprite(Color::Green(), 8, 8);
+    int overlay = Painter::AddOverlay(0, [&](Painter& p) {
+        p.FillRect({0, 0, 540, 480}, Color::Red());
+        p.DrawTexture(*green->texture, Rect(0, 0, 100, 100));
+    });
+    for (int width : {540, 1080}) {
+        SCOPED_TRACE(width);
+        Resize(width, width * 16 / 9);
+        RenderSystem::RenderFrame(*device);
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(device->ReadScreen(pixels, w, h));
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, width * 16 / 9);
+        auto at = [&](int x, int yFromTop) { return pixels[static_cast<size_t>(yFromTop) * w + x]; };
+        EXPECT_TRUE(rendertest::Near(at(10, h - 10), Color::Green())) << "the texture, bottom left";
+        EXPECT_TRUE(rendertest::Near(at(10, h - 300), Color::Red())) << "the lower half (rows from the top)";
+        EXPECT_TRUE(rendertest::Near(at(10, 10), Color::Black())) << "no camera: cleared to black";
+    }
     Painter::RemoveOverlay(overlay);
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(device->ReadScreen(pixels, w, h));
-    ASSERT_EQ(w, 540);
-    ASSERT_EQ(h, 960);
-    EXPECT_TRUE(rendertest::Near(pixels[900 * 540 + 10], Color::Red()))
-        << "the lower half (rows from the top)";
-    EXPECT_TRUE(rendertest::Near(pixels[10 * 540 + 10], Color::Black())) << "no camera: cleared to black";
 }
 
 // GL on an X display without direct rendering is a software rasteriser: such a window draws in software.
@@ -106,10 +116,38 @@ TEST(DisplayProbeTest, OnlyAnXDisplayWithoutDirectRenderingCountsAsHavingNoGpu) 
     }
 }
 
-TEST_F(WindowTest, AWindowWithoutAGpuDrawsInSoftware) {
+// A window without a GPU draws as headless does: the same frames, pixel for pixel, a turning picture included
+// (drawn straight into the screen's pixels, not through SDL).
+TEST_F(WindowTest, ASoftwareWindowDrawsTheFramesAHeadlessScreenDraws) {
     EXPECT_FALSE(device->accelerated());
     EXPECT_EQ(device->rendererName(), "software");
-    ASSERT_NE(device->quadCache(), nullptr) << "software drawing keeps baked copies";
+    std::vector<std::uint32_t> pattern(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pattern[static_cast<size_t>(y * 32 + x)] =
+                0x80000000u | static_cast<std::uint32_t>(x * 8) << 16 | static_cast<std::uint32_t>(y * 8) << 8 | 0x40u;
+    Texture texture(32, 32, pattern);
+    float degrees = 0.0f;
+    int overlay = Painter::AddOverlay(0, [&](Painter& p) {
+        p.FillRect({0, 0, 540, 960}, Color(0.2f, 0.4f, 0.6f, 1.0f));
+        p.DrawTexture(texture, {0, 0, 32, 32}, Affine2::TRS({270, 480}, degrees, {300, 200}));
+    });
+    std::string error;
+    auto headless = RenderDevice::CreateHeadless(540, 960, error);
+    ASSERT_TRUE(headless) << error;
+    std::vector<std::uint32_t> windowPixels, headlessPixels;
+    int w = 0, h = 0;
+    for (float turn : {10.0f, 25.0f}) {
+        degrees = turn;
+        RenderSystem::RenderFrame(*headless);
+        RenderSystem::RenderFrame(*device);
+    }
+    Painter::RemoveOverlay(overlay);
+    ASSERT_TRUE(device->ReadScreen(windowPixels, w, h));
+    ASSERT_TRUE(headless->ReadScreen(headlessPixels, w, h));
+    ASSERT_EQ(windowPixels.size(), headlessPixels.size());
+    EXPECT_TRUE(windowPixels == headlessPixels);
+    EXPECT_NE(windowPixels[480 * 540 + 270], windowPixels[5 * 540 + 5]) << "the picture is drawn";
 }
 
 } // namespace
