@@ -62,28 +62,6 @@ bool ReadWholeFile(const fs::path& path, std::string& out, std::string& why) {
     return true;
 }
 
-/// An open profile folder (made first when it is not there yet); `fd` is -1 when it cannot be opened, with
-/// `why` set.
-struct Folder {
-    Folder(const fs::path& path, std::string& why) {
-        const auto open = [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
-        fd = open();
-        if (fd < 0 && errno == ENOENT) {
-            fs::create_directories(path);
-            fd = open();
-        }
-        if (fd < 0)
-            why = "cannot open the folder " + path.string() + ": " + std::strerror(errno);
-    }
-    ~Folder() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    int fd = -1;
-};
-
 // The text the writer makes of an everyday record: printable ASCII only (every string escaped, nothing to
 // decode) and no number in exponent form (the only form in which a float can lie outside what the reader
 // takes). Such a text is a JSON object whose every value fits its field, so once the file's bytes are
@@ -394,10 +372,10 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
 
         // One descriptor of the profile folder serves both files, the check between them and the flush.
         std::string why;
-        const Folder folder(files.folder, why);
-        if (folder.fd < 0)
+        const int folder = files.OpenFolder(why);
+        if (folder < 0)
             throw std::runtime_error(why);
-        if (!WriteSaveFile(folder.fd, files.dataWriter, "Data file", text, why))
+        if (!WriteSaveFile(folder, files.dataWriter, "Data file", text, why))
             throw std::runtime_error(why);
 
         // Verify what is in the file now, without touching the backup: only a file that reads back as the
@@ -409,11 +387,11 @@ bool FileDataHandler::Save(const GameData& data, const std::string& profileId) {
             verified = GameData::FromJson(plain, why).has_value();
         }
         // The backup is flushed like the data file: after a power cut it must still hold a good save.
-        const bool backedUp = verified && WriteSaveFile(folder.fd, files.backupWriter, "Backup", text, why);
+        const bool backedUp = verified && WriteSaveFile(folder, files.backupWriter, "Backup", text, why);
 
         // One flush of the folder makes both swaps last (a power cut before it leaves each name with its
         // old file or its new one, each whole), and lets each writer reuse its spare next time.
-        if (eng::FlushFolder(folder.fd)) {
+        if (eng::FlushFolder(folder)) {
             files.dataWriter.FolderFlushed();
             files.backupWriter.FolderFlushed();
         }
@@ -439,15 +417,48 @@ bool FileDataHandler::WriteSaveFile(int folder, eng::AtomicFileWriter& writer, c
     return writer.Write(folder, bytes, why, false);
 }
 
+FileDataHandler::ProfileFiles::ProfileFiles(const fs::path& dataPath, const fs::path& backupPath)
+    : folder(dataPath.parent_path()), data(dataPath), backup(backupPath), dataWriter(dataPath),
+      backupWriter(backupPath) {}
+
+FileDataHandler::ProfileFiles::~ProfileFiles() {
+    if (folderFd >= 0)
+        ::close(folderFd);
+}
+
+int FileDataHandler::ProfileFiles::OpenFolder(std::string& why) {
+    struct stat info {};
+    if (folderFd >= 0 && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == folderDevice && info.st_ino == folderInode)
+        return folderFd;
+    // Not opened yet, or the folder was removed, replaced or moved away since: the path decides.
+    if (folderFd >= 0)
+        ::close(folderFd);
+    const auto open = [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    folderFd = open();
+    if (folderFd < 0 && errno == ENOENT) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        folderFd = open();
+    }
+    if (folderFd >= 0 && ::fstat(folderFd, &info) != 0) {
+        ::close(folderFd);
+        folderFd = -1;
+    }
+    if (folderFd < 0) {
+        why = "cannot open the folder " + folder.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    folderDevice = info.st_dev;
+    folderInode = info.st_ino;
+    return folderFd;
+}
+
 FileDataHandler::ProfileFiles& FileDataHandler::FilesFor(const std::string& profileId) {
     auto it = profiles.find(profileId);
     if (it == profiles.end()) {
         const fs::path data = DataFilePath(profileId);
-        const fs::path backup = WithSuffix(data, backupExtension);
-        it = profiles
-                 .emplace(profileId, ProfileFiles{data.parent_path(), data, backup,
-                                                  eng::AtomicFileWriter(data), eng::AtomicFileWriter(backup)})
-                 .first;
+        it = profiles.try_emplace(profileId, data, WithSuffix(data, backupExtension)).first;
     }
     return it->second;
 }

@@ -72,11 +72,23 @@ private:
     /// One profile's paths and the writers of its file and backup, kept so that their spares (and the
     /// files they keep open) are reused from save to save.
     struct ProfileFiles {
+        ProfileFiles(const std::filesystem::path& data, const std::filesystem::path& backup);
+        ~ProfileFiles();
+        ProfileFiles(const ProfileFiles&) = delete;
+        ProfileFiles& operator=(const ProfileFiles&) = delete;
+        /// The profile folder's descriptor: the one kept from the last save while the path still names
+        /// that folder (one look-up), else opened afresh (the folder made first when it is missing).
+        /// -1, with `why` set, when it cannot be opened.
+        int OpenFolder(std::string& why);
+
         std::filesystem::path folder;
         std::filesystem::path data;
         std::filesystem::path backup;
         eng::AtomicFileWriter dataWriter;
         eng::AtomicFileWriter backupWriter;
+        int folderFd = -1;
+        dev_t folderDevice = 0;
+        ino_t folderInode = 0;
     };
     ProfileFiles& FilesFor(const std::string& profileId);
     /// Writes one save file or backup through the open profile folder, which the caller flushes; when the

@@ -418,6 +418,36 @@ TEST_F(SaveFileTest, TheMostRecentProfileIsTheLatestInstant) {
     EXPECT_EQ(handler.GetMostRecentlyUpdatedProfileId(), "b");
 }
 
+// A save goes to the folder its path names at the time of the save, whatever happened to the folder of
+// the save before (moved away, removed, removed and made again): never into a folder no longer at the path.
+TEST_F(SaveFileTest, ASaveFollowsTheProfileFolderItsPathNames) {
+    struct Case {
+        const char* name;
+        void (*change)(const fs::path& profileFolder);
+        bool movedAway;
+    };
+    const Case cases[] = {
+        {"moved away", [](const fs::path& p) { fs::rename(p, p.string() + "-moved"); }, true},
+        {"removed", [](const fs::path& p) { fs::remove_all(p); }, false},
+        {"removed and made again", [](const fs::path& p) { fs::remove_all(p), fs::create_directories(p); }, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path profileFolder = folder.Path() / "p";
+        ASSERT_TRUE(handler.Save(WithCoins(1), "p")) << c.name;
+        ASSERT_TRUE(handler.Save(WithCoins(2), "p")) << c.name;
+        c.change(profileFolder);
+        ASSERT_TRUE(handler.Save(WithCoins(3), "p")) << c.name;
+        EXPECT_EQ(ReadFile(File("p")), WithCoins(3).ToJson()) << c.name;
+        EXPECT_EQ(ReadFile(Backup("p")), WithCoins(3).ToJson()) << c.name;
+        if (c.movedAway) {
+            EXPECT_EQ(ReadFile(profileFolder.string() + "-moved/data.game"), WithCoins(2).ToJson()) << c.name;
+            fs::remove_all(profileFolder.string() + "-moved");
+        }
+        EXPECT_EQ(handler.Load("p"), WithCoins(3)) << c.name;
+        fs::remove_all(profileFolder);
+    }
+}
+
 TEST_F(SaveFileTest, DeleteRemovesOnlyTheProfileFolder) {
     ASSERT_TRUE(handler.Save(WithCoins(1), "a"));
     ASSERT_TRUE(handler.Save(WithCoins(2), "b"));
