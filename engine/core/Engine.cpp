@@ -54,20 +54,47 @@ Engine* Engine::Current() {
 
 int Engine::AddHook(FramePhase phase, Hook hook, std::string name) {
     int id = nextHookId++;
-    hooks[static_cast<int>(phase)].push_back(HookEntry{id, std::move(name), std::move(hook)});
+    hooks[static_cast<int>(phase)].push_back(
+        std::make_unique<HookEntry>(HookEntry{id, std::move(name), std::move(hook)}));
     return id;
 }
 
 void Engine::RemoveHook(int id) {
     for (auto& list : hooks)
-        std::erase_if(list, [id](const HookEntry& h) { return h.id == id; });
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            HookEntry& h = **it;
+            if (h.id != id || h.removed)
+                continue;
+            if (phasesRunning == 0) {
+                list.erase(it);
+            } else {
+                // A running phase may be calling it, or about to: it goes once no phase runs.
+                h.removed = true;
+                h.removedAt = phaseRuns;
+                removalsPending = true;
+            }
+            return;
+        }
 }
 
 void Engine::RunPhase(FramePhase phase) {
-    // Copy, so a hook may add or remove hooks.
-    auto list = hooks[static_cast<int>(phase)];
-    for (auto& h : list)
+    // A hook may add or remove hooks: this run calls the hooks the phase had when it began (those added
+    // meanwhile run from the next run), and nothing leaves a list while any phase runs.
+    auto& list = hooks[static_cast<int>(phase)];
+    const std::size_t count = list.size();
+    const unsigned long long run = ++phaseRuns;
+    ++phasesRunning;
+    for (std::size_t i = 0; i < count; ++i) {
+        HookEntry& h = *list[i];
+        if (h.removed && h.removedAt < run)
+            continue;
         Contain(h.name.empty() ? "frame hook" : h.name.c_str(), [&] { h.hook(); });
+    }
+    if (--phasesRunning == 0 && removalsPending) {
+        removalsPending = false;
+        for (auto& each : hooks)
+            std::erase_if(each, [](const std::unique_ptr<HookEntry>& h) { return h->removed; });
+    }
 }
 
 void Engine::Step(double realSeconds) {

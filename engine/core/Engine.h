@@ -80,13 +80,23 @@ private:
         int id;
         std::string name;
         Hook hook;
+        /// Removed while a phase ran: still run by the phases already running then (each runs its list
+        /// as it was when it began), left out by later ones, and dropped once no phase runs.
+        bool removed = false;
+        unsigned long long removedAt = 0;
     };
     void RunPhase(FramePhase phase);
     void RunFrame(bool draw);
 
     std::unique_ptr<World> worldPtr;
-    std::vector<HookEntry> hooks[kFramePhaseCount];
+    /// Each entry on the heap, so a list may grow while one of its hooks runs.
+    std::vector<std::unique_ptr<HookEntry>> hooks[kFramePhaseCount];
     int nextHookId = 1;
+    /// Phases running now (a hook may run a phase itself: Pause, Quit).
+    int phasesRunning = 0;
+    /// Counts phase runs begun, to tell a run begun before a removal from one begun after it.
+    unsigned long long phaseRuns = 0;
+    bool removalsPending = false;
     bool quitRequested = false;
     int exitStatus = 0;
     std::string exitReason;

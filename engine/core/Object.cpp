@@ -2,23 +2,31 @@
 
 namespace eng {
 
+namespace detail {
+constinit ObjectSlotTable objectSlotTable{};
+} // namespace detail
+
 namespace {
 
-struct SlotEntry {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using SlotEntry = detail::ObjectSlot;
 
 struct Registry {
     // Slot 0 is never used, so a default handle (slot 0) is always null.
     std::vector<SlotEntry> slots{SlotEntry{}};
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
+
+    /// After the slots grew: where handles find them now.
+    void Publish() { detail::objectSlotTable = {slots.data(), slots.size()}; }
 };
 
 Registry& Reg() {
     // Never freed: objects may be destroyed during static destruction at exit.
-    static Registry* registry = new Registry();
+    static Registry* registry = [] {
+        auto* r = new Registry();
+        r->Publish();
+        return r;
+    }();
     return *registry;
 }
 
@@ -32,6 +40,7 @@ Object::Object() {
     } else {
         slot = static_cast<std::uint32_t>(r.slots.size());
         r.slots.push_back(SlotEntry{});
+        r.Publish();
     }
     r.slots[slot].object = this;
     generation = r.slots[slot].generation;
@@ -54,14 +63,6 @@ void Object::Retire() {
         e.generation = 1;
     r.freeSlots.push_back(slot);
     --r.live;
-}
-
-Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation) {
-    Registry& r = Reg();
-    if (slot == 0 || slot >= r.slots.size())
-        return nullptr;
-    const SlotEntry& e = r.slots[slot];
-    return e.generation == generation ? e.object : nullptr;
 }
 
 std::size_t Object::LiveCount() {

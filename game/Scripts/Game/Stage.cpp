@@ -60,10 +60,14 @@ float Stage::GetSizeY() const {
 }
 
 float Stage::GetMinPosY() const {
+    return MinPosY(GetSizeY());
+}
+
+float Stage::MinPosY(float sizeY) {
     const eng::Camera* cam = eng::Camera::main();
     const float camY = cam ? cam->transform()->position().y : 0.0f;
     const float camSize = cam ? cam->orthographicSize : 0.0f;
-    return camY - camSize - GetSizeY();
+    return camY - camSize - sizeY;
 }
 
 bool Stage::IsOutOfRange() const {
@@ -71,7 +75,8 @@ bool Stage::IsOutOfRange() const {
 }
 
 bool Stage::IsForceDestroy() const {
-    return transform()->position().y < GetMinPosY() - GetSizeY();
+    const float sizeY = GetSizeY();
+    return transform()->position().y < MinPosY(sizeY) - sizeY;
 }
 
 bool Stage::IsHasObstVisible() const {
@@ -90,7 +95,11 @@ bool Stage::IsHasObstVisible() const {
 }
 
 bool Stage::IsCanDestroy() const {
-    return (IsOutOfRange() && !IsHasObstVisible()) || IsForceDestroy();
+    // IsOutOfRange() and IsForceDestroy() with the height, size and camera read once.
+    const float y = transform()->position().y;
+    const float sizeY = GetSizeY();
+    const float minY = MinPosY(sizeY);
+    return (y < minY && !IsHasObstVisible()) || y < minY - sizeY;
 }
 
 bool Stage::IsLastStage() const {

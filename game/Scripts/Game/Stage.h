@@ -60,6 +60,8 @@ public:
     bool IsHasObstVisible() const;
     /// World y one stage height below the lower edge of the main camera's view.
     float GetMinPosY() const;
+    /// The same for a stage `sizeY` high.
+    static float MinPosY(float sizeY);
     /// The stage's height: the backdrop sprite's world height (0 without a backdrop).
     float GetSizeY() const;
     /// Whether this is the last stage of its level (false, logged, for a level without a row).

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 
 #include <cmath>
+#include <string>
 
 using namespace eng;
 
@@ -176,6 +177,38 @@ TEST_F(Clocks, AThrowOfAnyTypeStaysInsideTheFrame) {
         if (hook)
             engine->RemoveHook(hook);
     }
+}
+
+// A hook may change the hook lists while its phase runs: the phase calls the hooks it had when it began, so
+// one removed meanwhile (itself or a later one) still runs this time and never again, one added runs from
+// the phase's next run, and a phase begun after the removal (even inside the running one) leaves it out.
+TEST_F(Clocks, HooksChangedWhileTheirPhaseRunsTakeEffectFromThePhasesNextRun) {
+    std::string ran;
+    int self = 0, later = 0, saves = 0;
+    bool changed = false;
+    self = engine->AddHook(FramePhase::Timers, [&] {
+        ran += "A";
+        if (changed)
+            return;
+        changed = true;
+        engine->RemoveHook(self);
+        engine->RemoveHook(later);
+        engine->RemoveHook(saves);
+        // Pause runs the Saves phase at once: the hook just removed from it is left out there.
+        engine->Pause(true);
+        engine->Pause(false);
+        // Many more, so the list the phase walks grows while it runs.
+        for (int i = 0; i < 40; ++i)
+            engine->AddHook(FramePhase::Timers, [&] { ran += "n"; });
+        engine->AddHook(FramePhase::Tweens, [&] { ran += "T"; });
+    });
+    later = engine->AddHook(FramePhase::Timers, [&] { ran += "B"; });
+    saves = engine->AddHook(FramePhase::Saves, [&] { ran += "S"; });
+    engine->StepFrames(1);
+    EXPECT_EQ(ran, "ABT");
+    ran.clear();
+    engine->StepFrames(1);
+    EXPECT_EQ(ran, std::string(40, 'n') + "T");
 }
 
 } // namespace
