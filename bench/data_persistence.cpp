@@ -44,18 +44,30 @@ double ThreadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A full save: serialize, scramble, write the new bytes under a temporary name, flush them to the disk, swap
-// them into place, flush the folder, read back and verify, write the backup the same way. The time column is
-// the wall clock (the flushes wait for the disk). The counters split it: `cpu_us` is the CPU time the saving
+// A full save: serialize, scramble, write the new bytes over the spare file, flush them to the disk, swap them
+// into place, read back and verify, write the backup the same way, flush the folder. The time column is the
+// wall clock (the flushes wait for the disk). The counters split it: `cpu_us` is the CPU time the saving
 // thread spent per save outside the flushes (serialising, scrambling, verifying and every other system call,
 // the kernel's part included), `flush_cpu_us` its CPU time inside them, `flush_wall_us` the wall time of the
-// flushes and `flushes` their number per save.
+// flushes and `flushes` their number per save. These are the saves a running game makes again and again: the
+// first two saves of a profile in a run create its files and their spares (every later one writes over a
+// spare), so they are made before the loop, and `first_saves_cpu_us` gives their CPU time (outside their
+// flushes, per save) apart.
 void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
     eng::Log::SetConsoleEnabled(false);
     const std::filesystem::path folder = BenchFolder();
     FileDataHandler handler(folder.string(), "data.game", state.range(0) != 0);
     GameData data = ProfileWithPassedLevels(500);
     // The thread's CPU clock is read around the whole loop, not each save: a read costs a system call.
+    eng::FlushTimes firstFlushes;
+    eng::MeasureFlushes(&firstFlushes);
+    const double first = ThreadCpuSeconds();
+    for (int i = 0; i < 2; ++i) {
+        ++data.interCounter;
+        if (!handler.Save(data, "main"))
+            state.SkipWithError("save failed");
+    }
+    const double firstCpu = ThreadCpuSeconds() - first - firstFlushes.cpuSeconds;
     eng::FlushTimes flushes;
     eng::MeasureFlushes(&flushes);
     const double begin = ThreadCpuSeconds();
@@ -71,6 +83,7 @@ void BM_SaveProfileWith500PassedLevels(benchmark::State& state) {
     state.counters["flush_cpu_us"] = Counter(flushes.cpuSeconds * 1e6, Counter::kAvgIterations);
     state.counters["flush_wall_us"] = Counter(flushes.wallSeconds * 1e6, Counter::kAvgIterations);
     state.counters["flushes"] = Counter(static_cast<double>(flushes.calls), Counter::kAvgIterations);
+    state.counters["first_saves_cpu_us"] = firstCpu * 1e6 / 2;
     state.SetLabel(state.range(0) ? "scrambled" : "plain");
     std::filesystem::remove_all(folder);
 }
