@@ -185,8 +185,9 @@ ColliderFrame MakeFrame(const Transform* colliderTransform, const Transform* fra
     return f;
 }
 
-/// Whether two fixtures touch as Box2D's own contacts would judge it; fills the manifold for solid pairs.
-bool Touching(const b2Fixture* fa, const b2Fixture* fb, b2WorldManifold& wm, int& pointCount) {
+/// Whether two fixtures touch as Box2D's own contacts would judge it; fills the manifold for solid pairs
+/// (not when `wm` is null: only the answer is wanted).
+bool Touching(const b2Fixture* fa, const b2Fixture* fb, b2WorldManifold* wm, int& pointCount) {
     const b2Transform& xa = fa->GetBody()->GetTransform();
     const b2Transform& xb = fb->GetBody()->GetTransform();
     const b2Shape* sa = fa->GetShape();
@@ -215,11 +216,13 @@ bool Touching(const b2Fixture* fa, const b2Fixture* fb, b2WorldManifold& wm, int
     pointCount = m.pointCount;
     if (m.pointCount <= 0)
         return false;
+    if (!wm)
+        return true;
     if (swapped) {
-        wm.Initialize(&m, xb, sb->m_radius, xa, sa->m_radius);
-        wm.normal = -wm.normal;
+        wm->Initialize(&m, xb, sb->m_radius, xa, sa->m_radius);
+        wm->normal = -wm->normal;
     } else {
-        wm.Initialize(&m, xa, sa->m_radius, xb, sb->m_radius);
+        wm->Initialize(&m, xa, sa->m_radius, xb, sb->m_radius);
     }
     return true;
 }
@@ -301,36 +304,44 @@ private:
     std::uint64_t lastStamp = 0;
 };
 
-/// World poses of transforms below one parent, from that parent's levels read once (position, scale, the
-/// sine and cosine of its rotation): for the riders of one stage, which share every level above them. The
-/// figures are exactly WorldPose's: each level is applied in the same order with the same operations. Valid
-/// only while no transform above changes (the write-back's carrying loop).
+/// World poses of transforms from their parents' levels, each level read once (position, scale, the sine and
+/// cosine of its rotation) into a flat list where it links to the level above: the riders of one stage, and
+/// the stages of one stack, share every level above them. The figures are exactly WorldPose's: each level is
+/// applied in the same order with the same operations. Valid only while no transform changes (the
+/// write-back's carrying loop); Reset() before each use.
 class PhysicsWorld::ParentLevels {
 public:
     /// Forgets the levels taken (transforms may have changed since).
-    void Reset() { taken = false; }
+    void Reset() {
+        levels.clear();
+        last = -1;
+        ++generation; // empties the table
+    }
 
-    Vec2 Pose(const Transform* t, float& degrees) {
-        const Transform* p = ParentOf(t);
-        if (!taken || p != of)
-            Take(p);
+    [[gnu::always_inline]] Vec2 Pose(const Transform* t, float& degrees) {
+        const Transform* parent = ParentOf(t);
+        int i = last >= 0 && levels[static_cast<std::size_t>(last)].of == parent ? last : Take(parent);
         Vec2 v = t->localPosition();
         float r = t->localRotation();
-        if (plain) {
+        if (i >= 0 && levels[static_cast<std::size_t>(i)].plain) {
             // 1 * v is v: a level that is neither rotated nor scaled only adds its position.
-            for (const Level& l : levels) {
+            for (; i >= 0;) {
+                const Level& l = levels[static_cast<std::size_t>(i)];
                 v = {l.px + v.x, l.py + v.y};
                 r += l.r;
+                i = l.up;
             }
             degrees = r;
             return v;
         }
-        for (const Level& l : levels) {
+        for (; i >= 0;) {
+            const Level& l = levels[static_cast<std::size_t>(i)];
             if (l.turned)
                 v = {l.px + l.a * v.x - l.b * v.y, l.py + l.c * v.x + l.d * v.y};
             else
                 v = {l.px + l.a * v.x, l.py + l.d * v.y};
             r += l.r;
+            i = l.up;
         }
         degrees = r;
         return v;
@@ -342,34 +353,65 @@ private:
     struct Level {
         float px, py, a, b, c, d, r;
         bool turned;
+        /// Neither this level nor any above it is rotated or scaled.
+        bool plain;
+        /// The level above (-1: none).
+        int up;
+        const Transform* of;
     };
+    /// More levels than this in one pass start afresh; the table that finds them has twice as many slots.
+    static constexpr std::size_t kMaxLevels = 64;
+    static constexpr std::size_t kSlots = 128;
+    struct Slot {
+        const Transform* of = nullptr;
+        int level = -1;
+        unsigned generation = 0;
+    };
+    static std::size_t SlotOf(const Transform* t) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 57);
+    }
 
-    void Take(const Transform* parent) {
-        taken = true;
-        of = parent;
-        plain = true;
-        levels.clear();
-        for (const Transform* q = parent; q; q = ParentOf(q)) {
-            Vec2 p = q->localPosition(), s = q->localScale();
-            float r = q->localRotation();
-            Level l{p.x, p.y, s.x, 0.0f, 0.0f, s.y, r, r != 0.0f};
-            plain = plain && !l.turned && s.x == 1.0f && s.y == 1.0f;
-            if (l.turned) {
-                float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
-                l.a = cs * s.x;
-                l.b = sn * s.y;
-                l.c = sn * s.x;
-                l.d = cs * s.y;
-            }
-            levels.push_back(l);
+    /// The level of `t` (-1 for none), read with the levels above it unless they are already.
+    [[gnu::noinline]] int Take(const Transform* t) {
+        if (levels.size() >= kMaxLevels)
+            Reset();
+        last = Find(t);
+        return last;
+    }
+
+    int Find(const Transform* t) {
+        if (!t)
+            return -1;
+        std::size_t slot = SlotOf(t);
+        for (; slots[slot].generation == generation; slot = (slot + 1) % kSlots)
+            if (slots[slot].of == t)
+                return slots[slot].level;
+        const int up = Find(ParentOf(t));
+        Vec2 p = t->localPosition(), s = t->localScale();
+        float r = t->localRotation();
+        Level l{p.x, p.y, s.x, 0.0f, 0.0f, s.y, r, r != 0.0f, false, up, t};
+        l.plain = !l.turned && s.x == 1.0f && s.y == 1.0f &&
+                  (up < 0 || levels[static_cast<std::size_t>(up)].plain);
+        if (l.turned) {
+            float rad = r * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+            l.a = cs * s.x;
+            l.b = sn * s.y;
+            l.c = sn * s.x;
+            l.d = cs * s.y;
         }
+        levels.push_back(l);
+        const int level = static_cast<int>(levels.size() - 1);
+        // The slot is looked for again: the levels above took theirs meanwhile.
+        for (slot = SlotOf(t); slots[slot].generation == generation; slot = (slot + 1) % kSlots) {
+        }
+        slots[slot] = {t, level, generation};
+        return level;
     }
 
     std::vector<Level> levels;
-    const Transform* of = nullptr;
-    bool taken = false;
-    /// No level is rotated or scaled.
-    bool plain = true;
+    int last = -1;
+    Slot slots[kSlots];
+    unsigned generation = 1;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -408,9 +450,8 @@ public:
         Collider2D* o = ColliderOf(other);
         if (!Physics2D::LayersCollide(self->builtLayer, o->builtLayer))
             return;
-        b2WorldManifold wm;
         int points = 0;
-        if (!Touching(fixture, other, wm, points))
+        if (!Touching(fixture, other, nullptr, points))
             return;
         out.push_back({PairKey(self, o), self, o, fixture, other});
     }
@@ -1176,7 +1217,7 @@ void PhysicsWorld::WriteBack() {
     for (auto& [rank, rb] : scratchMoved)
         rb->syncedKey = keys(TransformOf(rb));
     // Bodies the step left in place ride along with a parent that moved (an obstacle on its stage). The
-    // levels above a run of siblings are read once.
+    // levels above each parent are read once.
     ParentLevels& above = *parentLevels;
     above.Reset();
     for (Rigidbody2D* rb : bodies) {
@@ -1314,7 +1355,7 @@ void PhysicsWorld::FindKinematicContacts() {
         if (!e.trigger) {
             b2WorldManifold wm;
             int points = 0;
-            Touching(p.fa, p.fb, wm, points);
+            Touching(p.fa, p.fb, &wm, points);
             e.pointCount = std::min(points, 2);
             e.normal = FromB2(wm.normal);
             for (int i = 0; i < e.pointCount; ++i) {
