@@ -498,6 +498,8 @@ public:
     struct Candidate {
         float lowX, lowY, highX, highY; // the fat box
         b2Fixture* fixture;
+        /// 1 + its index among the probes when the fixture is full-kinematic itself, else 0.
+        std::size_t probe = 0;
     };
     /// Every fixture on a body that is not dynamic, by the bottom of its fat box once Sort() ran.
     std::vector<Candidate> candidates;
@@ -539,6 +541,7 @@ public:
                         if (!FiniteBox(proxy->aabb))
                             return false;
                         probes.push_back({proxy->aabb, c, f});
+                        candidates.back().probe = probes.size();
                     }
                 }
             }
@@ -1271,6 +1274,13 @@ void PhysicsWorld::OnEndContact(b2Contact* contact) {
         touchingPairs.erase(it);
 }
 
+bool PhysicsWorld::FoundBefore(size_t end, std::uint64_t key) const {
+    for (size_t i = 0; i < end; ++i)
+        if (scratchPairs[i].key == key)
+            return true;
+    return false;
+}
+
 void PhysicsWorld::QueryKinematic(Collider2D* c, b2Fixture* f) {
     KinematicQuery q(c, f, scratchPairs);
     world->QueryAABB(&q, f->GetAABB(0));
@@ -1289,7 +1299,8 @@ void PhysicsWorld::FindKinematicContacts() {
         boxes.lastProbeCount = boxes.probes.size();
         boxes.Sort();
         const auto& candidates = boxes.candidates;
-        for (const KinematicBoxes::Probe& probe : boxes.probes) {
+        for (size_t n = 0; n < boxes.probes.size(); ++n) {
+            const KinematicBoxes::Probe& probe = boxes.probes[n];
             size_t first = scratchPairs.size();
             bool twice = false;
             const b2Vec2 lo = probe.box.lowerBound, hi = probe.box.upperBound;
@@ -1306,6 +1317,11 @@ void PhysicsWorld::FindKinematicContacts() {
                 if (c.lowY - hi.y > 0.0f)
                     break;
                 if (lo.y - c.highY > 0.0f || lo.x - c.highX > 0.0f || c.lowX - hi.x > 0.0f)
+                    continue;
+                // Two full-kinematic fixtures: when an earlier probe found the pair, this probe's entries for it
+                // are dropped below anyway (the first entry of a pair counts), so it is not tested again.
+                const bool earlierProbe = c.probe != 0 && c.probe <= n;
+                if (earlierProbe && FoundBefore(first, PairKey(probe.collider, ColliderOf(c.fixture))))
                     continue;
                 size_t before = scratchPairs.size();
                 KinematicQuery::Consider(probe.collider, probe.fixture, c.fixture, scratchPairs);

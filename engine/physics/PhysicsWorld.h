@@ -132,6 +132,8 @@ private:
     void FindKinematicContacts();
     /// The touching pairs of one full-kinematic fixture, as a broad-phase query of its box finds them.
     void QueryKinematic(Collider2D* c, b2Fixture* f);
+    /// Whether one of the first `end` full-kinematic pairs found in this step has `key`.
+    bool FoundBefore(size_t end, std::uint64_t key) const;
     void Deliver();
     void DeliverSide(const ContactEvent& e, bool sideA);
     bool IsSilent(const Collider2D* c) const;
