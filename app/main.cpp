@@ -16,6 +16,8 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/SaveQueue.h"
@@ -39,13 +41,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 /// The scene the game starts from (content/scenes/Main.json).
 constexpr const char* kFirstScene = "Main";
+/// The sprite sheets the home screen draws first (the UI, the shop's balloon icons, the preview balloons).
+constexpr const char* kStartSheets[] = {"SpriteUI", "BalloonIcons", "BalloonSprites"};
 
 // Writes the --screenshot file once the frame it names has been drawn; a file that cannot be written ends
 // the run as a failure.
@@ -213,6 +219,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "balloon-guard: --audio-out: cannot write '%s'\n", options.audioOut.c_str());
         return 1;
     }
+    // The sheets the home screen draws in its first frame: in a window their pixels are made on other
+    // cores while the window opens (held for the whole run, as the home screen holds them anyway).
+    std::vector<std::shared_ptr<eng::SpriteSheet>> startSheets;
+    if (!options.headless)
+        for (const char* id : kStartSheets)
+            if (auto sheet = eng::Assets::LoadSync<eng::SpriteSheet>(id); sheet && sheet->texture) {
+                sheet->texture->MakePixelsAhead();
+                startSheets.push_back(std::move(sheet));
+            }
     // Headless runs draw only when a screenshot is asked for; cameras and layout still get a screen size.
     if (!options.headless || !options.screenshotFile.empty()) {
         eng::RenderOptions render;

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <system_error>
+
 namespace eng {
 
 namespace {
@@ -41,12 +43,27 @@ Texture::Texture(int width, int height, std::function<std::vector<std::uint32_t>
         data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
 }
 
-void Texture::EnsurePixels() const {
-    if (!pendingPixels)
+void Texture::MakePixelsAhead() const {
+    if (!pendingPixels || ahead.valid())
         return;
-    auto make = std::move(pendingPixels);
+    try {
+        ahead = std::async(std::launch::async, pendingPixels);
+    } catch (const std::system_error&) {
+        return; // no thread to be had: made on first use
+    }
     pendingPixels = nullptr;
-    data = make();
+}
+
+void Texture::EnsurePixels() const {
+    if (ahead.valid()) {
+        data = ahead.get();
+    } else if (pendingPixels) {
+        auto make = std::move(pendingPixels);
+        pendingPixels = nullptr;
+        data = make();
+    } else {
+        return;
+    }
     // A short buffer would make the upload read past its end: pad with transparent pixels.
     data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
 }
@@ -96,6 +113,8 @@ const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
 
 void Texture::SetPixels(std::vector<std::uint32_t> argbPixels) {
     pendingPixels = nullptr;
+    if (ahead.valid())
+        ahead.get(); // replaced: the pixels being made are dropped
     data = std::move(argbPixels);
     data.resize(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
     dirty = true;

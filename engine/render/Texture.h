@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,11 @@ public:
     /// samples these, so transparent pixels lend no colour to their neighbours.
     const std::vector<std::uint32_t>& premultipliedPixels() const;
     /// True while the pixels are still to be made.
-    bool pixelsPending() const { return static_cast<bool>(pendingPixels); }
+    bool pixelsPending() const { return static_cast<bool>(pendingPixels) || ahead.valid(); }
+    /// Starts making deferred pixels on a thread of their own, for a texture soon to be drawn (a window's
+    /// first sheets while the window opens); their first use waits for them. Nothing when they are made
+    /// or being made already, or when no thread can be had (they are then made on first use).
+    void MakePixelsAhead() const;
     /// The pixel at (x, y), y from the top; 0 outside the image.
     std::uint32_t GetPixel(int x, int y) const;
     /// Replaces the pixels (same size); the device copy is refreshed on the next draw.
@@ -69,6 +74,8 @@ protected:
     int h = 0;
     mutable std::vector<std::uint32_t> data;
     mutable std::function<std::vector<std::uint32_t>()> pendingPixels;
+    /// The pixels MakePixelsAhead is making.
+    mutable std::future<std::vector<std::uint32_t>> ahead;
     mutable std::vector<std::uint32_t> premultiplied;
     /// The pixel version `premultiplied` was made from (none yet: never equal to a version).
     mutable std::uint64_t premultipliedVersion = ~0ull;

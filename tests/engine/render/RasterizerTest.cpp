@@ -3,12 +3,14 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteSheet.h"
+#include "engine/render/Texture.h"
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 using namespace eng;
 
@@ -189,6 +191,41 @@ TEST(SpriteSheet, DescriptionWithTemplatesPacksNamedSprites) {
 
 // A sheet with enough to draw is shared among threads: every sprite and its padding must still come out
 // exactly as the sprite drawn alone, wherever the packing put it.
+// A texture's pixels made ahead on another thread are the ones its first use would make, made once.
+TEST(SpriteSheet, PixelsMadeAheadAreThePixelsOfTheFirstUse) {
+    Json doc = Json::parse(R"({"sprites": {
+        "Dot": {"size": [40, 40], "layers": [{"shape": "circle", "center": [20, 20], "radius": 15, "fill": "#3366CC"}]},
+        "Bar": {"size": [60, 10], "layers": [{"shape": "rect", "rect": [0, 0, 60, 10], "radius": 3, "fill": "#00FF00"}]}
+    }})");
+    std::string error;
+    auto onFirstUse = SpriteSheet::FromJson(doc, "a.json", error);
+    auto ahead = SpriteSheet::FromJson(doc, "b.json", error);
+    ASSERT_TRUE(onFirstUse && ahead) << error;
+    ahead->texture->MakePixelsAhead();
+    EXPECT_TRUE(ahead->texture->pixelsPending()) << "pending until used";
+    EXPECT_EQ(ahead->texture->pixels(), onFirstUse->texture->pixels());
+    EXPECT_FALSE(ahead->texture->pixelsPending());
+
+    int runs = 0;
+    std::thread::id maker;
+    Texture counted(2, 1, [&] {
+        ++runs;
+        maker = std::this_thread::get_id();
+        return std::vector<std::uint32_t>{0xFF112233u, 0xFF445566u};
+    });
+    counted.MakePixelsAhead();
+    counted.MakePixelsAhead(); // already being made
+    EXPECT_EQ(counted.GetPixel(1, 0), 0xFF445566u);
+    counted.MakePixelsAhead(); // made: nothing to do
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(maker, std::this_thread::get_id());
+    // Pixels set while the others are being made replace them.
+    Texture replaced(1, 1, [] { return std::vector<std::uint32_t>{0xFF000000u}; });
+    replaced.MakePixelsAhead();
+    replaced.SetPixels({0xFFFFFFFFu});
+    EXPECT_EQ(replaced.GetPixel(0, 0), 0xFFFFFFFFu);
+}
+
 TEST(SpriteSheet, ABigSheetHoldsEverySpriteAsDrawnAlone) {
     Json sprites = Json::object();
     std::vector<std::pair<std::string, Json>> layers;
