@@ -165,7 +165,7 @@ bool KeyValueStore::ParseDateTime(const std::string& text, DateTime& out) {
     return true;
 }
 
-KeyValueStore::KeyValueStore(fs::path path) : file(std::move(path)) {
+KeyValueStore::KeyValueStore(fs::path path) : file(std::move(path)), writer(file) {
     Load();
 }
 
@@ -317,7 +317,7 @@ bool KeyValueStore::Save() {
         return true;
     }
     std::string error;
-    if (!AtomicWriteFile(file, text, error)) {
+    if (!writer.Write(text, error)) {
         Log::Error("Key-value store " + file.string() + " could not be saved: " + error +
                    "; the file keeps its previous content");
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/storage/AtomicWriteFile.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,12 +15,13 @@ namespace eng {
 /// Small typed values by key, kept in one JSON file ("prefs.json" in the data folder for the game's own
 /// store). Each value remembers the type it was written as: reading it as another type gives the default.
 ///
-/// Changes are written to the file (AtomicWriteFile) at the end of the frame they were made in, all of a
-/// frame's in one write (SaveQueue; at once when no engine does saves), unless auto-save is turned off for
-/// a batch and Save() is called after it. Changes that leave the file's text as it was written last are
-/// not written again. A file that cannot be read as a store is logged, moved aside as
-/// "<name>.damaged-<UTC time>" and the store starts empty; temporary files of writes that never finished
-/// are removed and never read.
+/// Changes are written to the file (AtomicFileWriter: atomically, the file it replaces kept as the spare the
+/// next write goes over) at the end of the frame they were made in, all of a frame's in one write
+/// (SaveQueue; at once when no engine does saves), unless auto-save is turned off for a batch and Save() is
+/// called after it. Changes that leave the file's text as it was written last are not written again. A
+/// file that cannot be read as a store is logged, moved aside as "<name>.damaged-<UTC time>" and the store
+/// starts empty; temporary files (a spare, or a write that never finished) are removed when the store is
+/// loaded and never read.
 class KeyValueStore {
 public:
     using DateTime = std::chrono::system_clock::time_point;
@@ -79,6 +82,7 @@ private:
     void KeepAside(const std::string& why);
 
     std::filesystem::path file;
+    AtomicFileWriter writer;
     std::map<std::string, Value> values;
     bool dirty = false;
     bool autoSave = true;

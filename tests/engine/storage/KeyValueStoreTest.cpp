@@ -213,6 +213,27 @@ TEST(KeyValueStore, ALeftoverTemporaryFileNeverReplacesTheStore) {
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"other.json.tmp-1-0", "prefs.json"}));
 }
 
+// Rewriting the store keeps one spare beside it (the text before the last write), never more, and the
+// next store loaded from the file clears it and reads the last write.
+TEST(KeyValueStore, RewritesKeepOneSpareThatTheNextLoadClears) {
+    StorageFolder folder;
+    const auto file = folder / "prefs.json";
+    {
+        KeyValueStore store(file);
+        for (int i = 1; i <= 4; ++i) {
+            store.SetInt("CountOpenGame", i);
+            const auto files = folder.Files();
+            ASSERT_LE(files.size(), 2u) << i;
+            for (const std::string& name : files)
+                EXPECT_TRUE(name == "prefs.json" || name.rfind(AtomicWriteTempPrefix(file), 0) == 0) << name;
+        }
+        EXPECT_EQ(folder.Files().size(), 2u);
+    }
+    KeyValueStore reloaded(file);
+    EXPECT_EQ(reloaded.GetInt("CountOpenGame"), 4);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"prefs.json"});
+}
+
 TEST(KeyValueStore, AStoreThatCannotBeSavedSaysSoAndKeepsItsChanges) {
     StorageFolder folder;
     const auto file = folder / "prefs.json";
