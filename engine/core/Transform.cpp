@@ -69,18 +69,34 @@ void Transform::RefreshWorldNow() const {
 }
 
 Affine2 Transform::QuickWorldMatrix(bool& exact) const {
-    const Transform* p = ParentOf(this);
-    if (p && !rectKind && world.checkedAt != ChangeCount::AnyChange()) {
-        p->RefreshWorld();
-        if (!p->world.rectInChain && (!world.valid || world.version != version || world.parent != p ||
-                                      world.parentStamp != p->world.stamp)) {
-            exact = false;
-            return p->world.matrix * LocalMatrix();
-        }
-    }
+    Affine2 m;
+    if (QuickPlainWorldMatrix(m, exact))
+        return m;
     exact = true;
     RefreshWorld();
     return world.matrix;
+}
+
+bool Transform::QuickPlainWorldMatrix(Affine2& out, bool& exact) const {
+    if (rectKind)
+        return false;
+    const Transform* p = ParentOf(this);
+    if (p && world.checkedAt != ChangeCount::AnyChange()) {
+        p->RefreshWorld();
+        if (p->world.rectInChain)
+            return false;
+        if (!world.valid || world.version != version || world.parent != p || world.parentStamp != p->world.stamp) {
+            exact = false;
+            out = p->world.matrix * LocalMatrix();
+            return true;
+        }
+    }
+    RefreshWorld();
+    if (world.rectInChain)
+        return false;
+    exact = true;
+    out = world.matrix;
+    return true;
 }
 
 Transform::Transform() {

@@ -110,6 +110,11 @@ public:
     /// tests that ask worldMatrix() itself when they fall near their edge. With a RectTransform on the way
     /// up it is always the kept map (`exact` set).
     Affine2 QuickWorldMatrix(bool& exact) const;
+    /// QuickWorldMatrix for tests that cannot use a map with a RectTransform on the way up: false, with
+    /// nothing written, when this transform or one above it is one.
+    bool QuickPlainWorldMatrix(Affine2& out, bool& exact) const;
+    /// The map of the local pose alone (kept until the local pose changes).
+    const Affine2& localMatrix() const { return LocalMatrix(); }
     /// Changes whenever the world pose was computed anew (this transform or one above it changed, or it
     /// moved to another parent), and only then: a cheap way to see that a world pose moved.
     std::uint64_t worldStamp() const {

@@ -4,6 +4,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -68,6 +69,17 @@ struct Affine2 {
         Vec2 p2 = Apply({r.x, r.yMax()}), p3 = Apply({r.xMax(), r.yMax()});
         Vec2 mn{Min(Min(p0.x, p1.x), Min(p2.x, p3.x)), Min(Min(p0.y, p1.y), Min(p2.y, p3.y))};
         Vec2 mx{Max(Max(p0.x, p1.x), Max(p2.x, p3.x)), Max(Max(p0.y, p1.y), Max(p2.y, p3.y))};
+        return Rect::FromMinMax(mn, mx);
+    }
+    /// The same box with plain comparisons (a first look, decided with a margin: NaNs and signed zeros may
+    /// come out otherwise than in TransformRect).
+    Rect QuickTransformRect(const Rect& r) const {
+        const Vec2 p0 = Apply({r.x, r.y}), p1 = Apply({r.xMax(), r.y});
+        const Vec2 p2 = Apply({r.x, r.yMax()}), p3 = Apply({r.xMax(), r.yMax()});
+        const Vec2 mn{std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)),
+                      std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y))};
+        const Vec2 mx{std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)),
+                      std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y))};
         return Rect::FromMinMax(mn, mx);
     }
 };

@@ -42,6 +42,10 @@ public:
     static void RegisterCamera(Camera* camera);
     static void UnregisterCamera(Camera* camera);
     static const std::vector<Camera*>& Cameras();
+
+private:
+    /// The visibility pass's bookkeeping of renderers (RenderSystem.cpp).
+    struct Book;
 };
 
 } // namespace eng

@@ -54,6 +54,13 @@ public:
         tolerance = 0.0f;
         return bounds();
     }
+    /// A rectangle in the object's own space whose box under the world map is bounds(), for renderers that
+    /// draw a fixed one (false for those whose bounds come from anything else). The visibility pass judges
+    /// such renderers that share a parent together, by the box around all of them.
+    virtual bool LocalBox(Rect& box) const {
+        (void)box;
+        return false;
+    }
     /// As of the last visibility pass.
     bool isVisible() const { return visible; }
 
@@ -82,6 +89,10 @@ private:
     std::uint64_t creationSerial;
     bool visible = false;
     int registryIndex = -1;
+    // Where the visibility pass keeps it: its place among the renderers judged with their siblings, or
+    // among those judged one by one.
+    int groupSlot = -1;
+    int looseSlot = -1;
 };
 
 } // namespace eng

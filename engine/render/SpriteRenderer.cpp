@@ -46,17 +46,6 @@ bool SameBits(const Rect& a, const Rect& b) {
     return std::memcmp(&a, &b, sizeof(Rect)) == 0;
 }
 
-/// The box around `local` under `m`, with plain comparisons (the box is a first look, see QuickBounds).
-Rect QuickTransformRect(const Affine2& m, const Rect& local) {
-    const Vec2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.xMax(), local.y});
-    const Vec2 p2 = m.Apply({local.x, local.yMax()}), p3 = m.Apply({local.xMax(), local.yMax()});
-    const Vec2 mn{std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)),
-                  std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y))};
-    const Vec2 mx{std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)),
-                  std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y))};
-    return Rect::FromMinMax(mn, mx);
-}
-
 } // namespace
 
 Rect SpriteRenderer::bounds() const {
@@ -88,7 +77,7 @@ Rect SpriteRenderer::QuickBounds(float& tolerance) const {
     if (exact)
         return bounds();
     const Rect local = LocalRect();
-    const Rect box = QuickTransformRect(m, local);
+    const Rect box = m.QuickTransformRect(local);
     // The parent's kept map times the local map rounds differently from the walk up the hierarchy by a few
     // units in the last place per level; this margin is thousands of times that for any sane depth.
     const float size = std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d);

@@ -36,6 +36,11 @@ public:
     /// While the transform's kept pose is out of date, the box from its parent's kept map (no walk up the
     /// hierarchy).
     Rect QuickBounds(float& tolerance) const override;
+    /// LocalRect().
+    bool LocalBox(Rect& box) const override {
+        box = LocalRect();
+        return true;
+    }
     void Render(RenderContext& context) override;
 
     /// The sprite's rectangle in the object's space, flips applied (world units).

@@ -179,6 +179,91 @@ TEST_F(VisibilityTest, TouchingTheEdgeUnderAMovingParentCounts) {
     EXPECT_FALSE(r->isVisible());
 }
 
+// Many sprites under one moving parent are judged together where their common box is far from the view,
+// and each flag is still what its own bounds() says: while the group sweeps across the view's edges, and
+// while members change size, arrive, leave the parent and go away.
+TEST_F(VisibilityTest, SiblingsUnderAMovingParentAreJudgedAsTheirOwnBoundsAre) {
+    GameObject* root = GameObject::Create("root");
+    root->transform()->SetLocalRotation(7.0f);
+    root->transform()->SetLocalScale({1.1f, 0.9f});
+    GameObject* stage = GameObject::Create("stage");
+    stage->transform()->SetParent(root->transform(), false);
+    std::vector<SpriteRenderer*> sprites;
+    const auto addChild = [&](Transform* parent, Vec2 at, float turn, int pixels) {
+        GameObject* go = GameObject::Create("child" + std::to_string(sprites.size()));
+        go->transform()->SetParent(parent, false);
+        go->transform()->SetLocalPosition(at);
+        go->transform()->SetLocalRotation(turn);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        if (pixels > 0)
+            r->sprite = SolidSprite(Color::White(), pixels, pixels / 2 + 10);
+        sprites.push_back(r);
+        return r;
+    };
+    for (int i = 0; i < 12; ++i)
+        addChild(stage->transform(), {1.3f * static_cast<float>(i % 4), 2.1f * static_cast<float>(i / 4)},
+                 i % 3 == 0 ? 30.0f : 0.0f, i == 5 ? 0 : 40 + 20 * i);
+    const Rect view = Camera::main()->WorldViewRect();
+    int crossings = 0;
+    std::vector<bool> before;
+    for (int frame = 0; frame < 320; ++frame) {
+        stage->transform()->SetLocalPosition({-12.0f + 0.0613f * static_cast<float>(frame),
+                                              -14.0f + 0.0571f * static_cast<float>(frame)});
+        switch (frame) {
+        case 40: // far out of view, a member grows into it
+            sprites[11]->drawMode = SpriteDrawMode::Sliced;
+            sprites[11]->size = {30.0f, 30.0f};
+            break;
+        case 60:
+            sprites[11]->drawMode = SpriteDrawMode::Simple;
+            break;
+        case 90:
+            addChild(stage->transform(), {2.0f, 1.0f}, 0.0f, 80);
+            break;
+        case 150: // leaves the moving parent and stays where it is
+            sprites[3]->transform()->SetParent(nullptr, true);
+            break;
+        case 200:
+            sprites[7]->sprite->pivot = {0.0f, 3.0f};
+            break;
+        case 230:
+            Destroy(sprites[2]->gameObject());
+            sprites.erase(sprites.begin() + 2);
+            before.erase(before.begin() + 2);
+            break;
+        default:
+            break;
+        }
+        Step();
+        before.resize(sprites.size(), false);
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const bool expected = view.Overlaps(sprites[i]->bounds());
+            ASSERT_EQ(sprites[i]->isVisible(), expected) << sprites[i]->gameObject()->name << " at frame " << frame;
+            crossings += expected != before[i];
+            before[i] = expected;
+        }
+    }
+    EXPECT_GT(crossings, 20);
+}
+
+// Renderers that change in one pass are told in the order they were made in, whoever their parents are.
+TEST_F(VisibilityTest, ChangesOfOnePassAreToldInTheOrderTheRenderersWereMade) {
+    GameObject* left = GameObject::Create("left");
+    GameObject* right = GameObject::Create("right");
+    left->transform()->SetPosition({20.0f, 0.0f});
+    right->transform()->SetPosition({20.0f, 0.0f});
+    for (const char* name : {"a", "b", "c", "d"}) {
+        SpriteRenderer* r = MakeSprite(name, {0.0f, 0.0f});
+        r->transform()->SetParent((name[0] - 'a') % 2 ? right->transform() : left->transform(), false);
+    }
+    Step();
+    EXPECT_TRUE(events.empty());
+    left->transform()->SetPosition({0.0f, 0.0f});
+    right->transform()->SetPosition({0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"a visible@2", "b visible@2", "c visible@2", "d visible@2"}));
+}
+
 // The box a renderer keeps follows every change it depends on: its parent's pose, its own, the sprite's
 // pivot (a field of a shared sprite), flips, the sliced size and a new sprite.
 TEST_F(VisibilityTest, BoundsFollowEveryChangeTheyDependOn) {
