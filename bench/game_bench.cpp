@@ -510,10 +510,11 @@ void BM_GameFrameDensestStretch(benchmark::State& state) {
     }
     // The visibility pass's share of the frame, per frame.
     state.counters["visibility_us"] = benchmark::Counter(visibilitySeconds * 1e6, benchmark::Counter::kAvgIterations);
-    // BG_BENCH_PHASES=1: every span of the frame, per frame.
+    // BG_BENCH_PHASES=1: every span of the frame, per frame ("phase_visibility_us" holds the bench's own
+    // clock reads around the pass too).
     if (g.phases)
         for (int i = 0; i < PhaseClock::kSpans; ++i)
-            state.counters[std::string(PhaseClock::kNames[i]) + "_us"] =
+            state.counters["phase_" + std::string(PhaseClock::kNames[i]) + "_us"] =
                 benchmark::Counter(g.phases->totals[i] * 1e6, benchmark::Counter::kAvgIterations);
     state.SetLabel(stretch.Label());
 }
