@@ -180,6 +180,7 @@ public:
     }
 
     ~HeadlessGame() {
+        phases.reset(); // its marks are hooks of the engine
         engine.reset();
         eng::Input::Reset();
         eng::Assets::Shutdown();
