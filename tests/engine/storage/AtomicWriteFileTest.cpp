@@ -199,40 +199,46 @@ TEST(AtomicFileWriter, RewritesInPlaceOfTwoFilesAndKeepsThePreviousContentAsTheS
 }
 
 // Whatever replaces the spare between two writes (a link to another file, a second name of another file,
-// a pipe, a folder) is neither written through nor blocks the write: a new temporary file is made.
+// a pipe, a folder) is neither written through nor blocks the write: a new temporary file is made. So
+// whether the spare is a file the writer keeps open (it wrote it before) or one it only swapped out (a file
+// that was there before it).
 TEST(AtomicFileWriter, SomethingPlantedInPlaceOfTheSpareIsLeftAlone) {
     enum Plant { Symlink, HardLink, Pipe, Folder };
-    for (const Plant plant : {Symlink, HardLink, Pipe, Folder}) {
-        StorageFolder folder;
-        const auto file = folder / "save.json";
-        const auto victim = folder / "victim.txt";
-        WriteAll(victim, "keep me");
-        AtomicFileWriter writer(file);
-        std::string error;
-        ASSERT_TRUE(writer.Write("one", error)) << error;
-        ASSERT_TRUE(writer.Write("two", error)) << error;
-        std::vector<std::string> spares;
-        for (const std::string& name : Others(folder, "save.json"))
-            if (name != "victim.txt")
-                spares.push_back(name);
-        ASSERT_EQ(spares.size(), 1u);
-        const auto spare = folder / spares[0];
-        std::filesystem::remove(spare);
-        switch (plant) {
-        case Symlink: std::filesystem::create_symlink(victim, spare); break;
-        case HardLink: std::filesystem::create_hard_link(victim, spare); break;
-        case Pipe: ASSERT_EQ(::mkfifo(spare.c_str(), 0644), 0); break;
-        case Folder: std::filesystem::create_directories(spare); break;
+    for (const bool keptOpen : {true, false}) {
+        for (const Plant plant : {Symlink, HardLink, Pipe, Folder}) {
+            StorageFolder folder;
+            const auto file = folder / "save.json";
+            const auto victim = folder / "victim.txt";
+            WriteAll(victim, "keep me");
+            AtomicFileWriter writer(file);
+            std::string error;
+            // Kept open: the writer wrote the file it swaps out next; swapped out: a file that was there.
+            const bool first = keptOpen ? writer.Write("one", error) : AtomicWriteFile(file, "one", error);
+            ASSERT_TRUE(first) << error;
+            ASSERT_TRUE(writer.Write("two", error)) << error;
+            std::vector<std::string> spares;
+            for (const std::string& name : Others(folder, "save.json"))
+                if (name != "victim.txt")
+                    spares.push_back(name);
+            ASSERT_EQ(spares.size(), 1u);
+            const auto spare = folder / spares[0];
+            std::filesystem::remove(spare);
+            switch (plant) {
+            case Symlink: std::filesystem::create_symlink(victim, spare); break;
+            case HardLink: std::filesystem::create_hard_link(victim, spare); break;
+            case Pipe: ASSERT_EQ(::mkfifo(spare.c_str(), 0644), 0); break;
+            case Folder: std::filesystem::create_directories(spare); break;
+            }
+            ASSERT_TRUE(writer.Write("three", error)) << (keptOpen ? "kept open, " : "swapped out, ") << "plant " << plant << ": " << error;
+            EXPECT_EQ(ReadAll(file), "three") << (keptOpen ? "kept open, " : "swapped out, ") << "plant " << plant;
+            EXPECT_EQ(ReadAll(victim), "keep me") << (keptOpen ? "kept open, " : "swapped out, ") << "plant " << plant;
+            EXPECT_EQ(std::filesystem::symlink_status(spare).type(),
+                      plant == Symlink    ? std::filesystem::file_type::symlink
+                      : plant == HardLink ? std::filesystem::file_type::regular
+                      : plant == Pipe     ? std::filesystem::file_type::fifo
+                                          : std::filesystem::file_type::directory)
+                << (keptOpen ? "kept open, " : "swapped out, ") << "plant " << plant;
         }
-        ASSERT_TRUE(writer.Write("three", error)) << "plant " << plant << ": " << error;
-        EXPECT_EQ(ReadAll(file), "three") << "plant " << plant;
-        EXPECT_EQ(ReadAll(victim), "keep me") << "plant " << plant;
-        EXPECT_EQ(std::filesystem::symlink_status(spare).type(),
-                  plant == Symlink    ? std::filesystem::file_type::symlink
-                  : plant == HardLink ? std::filesystem::file_type::regular
-                  : plant == Pipe     ? std::filesystem::file_type::fifo
-                                      : std::filesystem::file_type::directory)
-            << "plant " << plant;
     }
 }
 
