@@ -286,8 +286,14 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
     const auto consider = [&](const Obstacle* obstacle) {
         if (!obstacle || eng::FastCast<const StaticObst>(obstacle))
             return;
-        // Only what is on screen: what falls from far above is dealt with when it comes into sight.
-        if (obstacle->transform()->position().y > top + 0.6f)
+        // Only what is on screen: what falls from far above is dealt with when it comes into sight. (Most of
+        // the course is far above: a first look at the height settles those.)
+        const float limit = top + 0.6f;
+        float tolerance = 0.0f;
+        const float height = Obstacle::QuickHeight(obstacle->transform(), tolerance);
+        if (height - tolerance > limit)
+            return;
+        if (height + tolerance > limit && obstacle->transform()->position().y > limit)
             return;
         const auto* body = obstacle->GetComponent<eng::Rigidbody2D>();
         const auto* collider = obstacle->GetComponent<eng::Collider2D>();

@@ -49,22 +49,19 @@ bool Obstacle::IsInActiveRange(eng::Vec2 range) const {
     if (!ball)
         return false;
     const float ballY = ball->transform()->position().y;
-    // Most obstacles are far from their band: a height from the parent's pose and this one's local map
-    // (one product, where the exact pose composes every level up) settles them when it is clearly in or
-    // out; near an edge of the band the exact pose decides.
-    bool exact = false;
-    const eng::Affine2 quick = transform()->QuickWorldMatrix(exact);
-    if (!exact) {
-        const float d = quick.ty - ballY;
-        const eng::Vec2 local = transform()->localPosition();
-        const float tolerance = kQuickTolerance * (1.0f + std::fabs(quick.ty) + std::fabs(ballY) +
-                                                   std::fabs(local.x) + std::fabs(local.y));
+    // Most obstacles are far from their band: a first look at the height settles them when it is clearly
+    // in or out; near an edge of the band the exact height decides.
+    float tolerance = 0.0f;
+    const float height = QuickHeight(transform(), tolerance);
+    if (tolerance > 0.0f) {
+        const float d = height - ballY;
+        tolerance += kQuickTolerance * std::fabs(ballY);
         if (d < range.x - tolerance || d > range.y + tolerance)
             return false;
         if (range.x + tolerance < d && d < range.y - tolerance)
             return true;
     }
-    const float d = transform()->position().y - ballY;
+    const float d = (tolerance > 0.0f ? transform()->position().y : height) - ballY;
     return range.x <= d && d <= range.y;
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vec2.h"
+
+#include <cmath>
 
 namespace eng {
 class SpriteRenderer;
@@ -32,8 +35,13 @@ public:
     /// The activation band test of the waking kinds: the obstacle's height above the balloon lies within
     /// [range.x, range.y] (world units). Fails while there is no balloon.
     bool IsInActiveRange(eng::Vec2 range) const;
-    /// How far (relative to the heights) a quick height may lie from the exact one: thousands of times the
-    /// rounding of a deep hierarchy, so a decision taken on it is the exact pose's decision.
+    /// A first look at the world height of `t` (of an obstacle, a shot, anything deep in the course) that
+    /// does not compose its pose level by level. The exact height, `t->position().y`, lies within
+    /// `tolerance` of it; `tolerance` is 0 when the height returned is the exact one. A test decided by the
+    /// look with the tolerance to spare is decided as the exact height decides it.
+    static float QuickHeight(const eng::Transform* t, float& tolerance);
+    /// How far (relative to the heights and offsets) a quick height may lie from the exact one: thousands of
+    /// times the rounding of a deep hierarchy.
     static constexpr float kQuickTolerance = 1e-4f;
 
     /// Seconds the removal effect stays before it is destroyed.
@@ -43,3 +51,20 @@ public:
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
 };
+
+inline float Obstacle::QuickHeight(const eng::Transform* t, float& tolerance) {
+    // The parent's kept pose times this local map: one product, where the exact pose composes every level
+    // up (the stages nest ten deep), and rounds differently from it by a few units in the last place per
+    // level. The margin is thousands of times that.
+    bool exact = false;
+    const eng::Affine2 quick = t->QuickWorldMatrix(exact);
+    if (!exact) {
+        const eng::Vec2 local = t->localPosition();
+        tolerance = kQuickTolerance * (1.0f + std::fabs(quick.ty) + std::fabs(local.x) + std::fabs(local.y));
+        // Not a number or not finite anywhere the height is made from: only the exact height will do.
+        if (std::isfinite(tolerance + quick.b + quick.d))
+            return quick.ty;
+    }
+    tolerance = 0.0f;
+    return t->position().y;
+}
