@@ -83,6 +83,7 @@ bool Painter::Unclipped() const {
 
 void Painter::SetTarget(const RenderTexture* target) {
     FlushClear();
+    dev.FlushOwnDrawing();
     clips.clear();
     onScreen = target == nullptr;
     SDL_RenderSetClipRect(dev.sdl(), nullptr);
@@ -113,6 +114,7 @@ void Painter::ClearNow(Color color) {
     SDL_Color c = ToSdl(color);
     SDL_RenderSetClipRect(dev.sdl(), nullptr);
     SDL_SetRenderDrawColor(dev.sdl(), c.r, c.g, c.b, c.a);
+    dev.FlushOwnDrawing();
     SDL_RenderClear(dev.sdl());
     ++calls;
     ApplyClip();
@@ -214,6 +216,7 @@ void Painter::DrawTexture(const Texture& texture, const PixelRect& source, const
     }
     Vec2 center = tl + (ex + ey) * 0.5f;
     SDL_FRect dst{center.x - lx * 0.5f, center.y - ly * 0.5f, lx, ly};
+    dev.FlushOwnDrawing();
     if (std::fabs(angle) < 1e-3f && flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(dev.sdl(), t, &src, &dst);
     else
@@ -370,6 +373,7 @@ void Painter::Geometry(const Texture* texture, const PixelRect& source, const Af
     } else {
         SDL_SetRenderDrawBlendMode(dev.sdl(), ToSdl(blend));
     }
+    dev.FlushOwnDrawing();
     SDL_RenderGeometry(dev.sdl(), t, v, 4, indices, 6);
     ++calls;
 }
@@ -403,6 +407,7 @@ void Painter::DrawTriangles(const Texture* texture, const std::vector<PainterVer
     } else {
         SDL_SetRenderDrawBlendMode(dev.sdl(), ToSdl(blend));
     }
+    dev.FlushOwnDrawing();
     SDL_RenderGeometry(dev.sdl(), t, v.data(), static_cast<int>(v.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
     ++calls;
@@ -417,6 +422,7 @@ void Painter::FillRect(const Rect& rect, Color color) {
     SDL_SetRenderDrawBlendMode(dev.sdl(), c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(dev.sdl(), c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, static_cast<float>(targetH) - rect.yMax(), rect.w, rect.h};
+    dev.FlushOwnDrawing();
     SDL_RenderFillRectF(dev.sdl(), &r);
     ++calls;
 }

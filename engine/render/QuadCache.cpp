@@ -32,9 +32,78 @@ std::uint32_t Pack(Color c) {
     return (ch(c.a) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
 }
 
+/// The cache holding drawings that wait, if any (one screen is drawn at a time).
+QuadCache* withWaiting = nullptr;
+
+} // namespace
+
+QuadCache::~QuadCache() {
+    // The screen goes with the device: what waits is dropped.
+    if (withWaiting == this)
+        withWaiting = nullptr;
+}
+
+void QuadCache::FlushWaiting() {
+    if (withWaiting)
+        withWaiting->Flush();
+}
+
+void QuadCache::Flush() {
+    if (withWaiting == this)
+        withWaiting = nullptr;
+    if (waiting.empty())
+        return;
+    // Taken first: a flush asked for while these run finds nothing to do.
+    std::vector<Waiting> ops;
+    ops.swap(waiting);
+    for (const Waiting& op : ops)
+        Run(op);
+    ops.clear();
+    if (waiting.empty())
+        waiting.swap(ops); // keeps the list's room for the next frame
+}
+
+void QuadCache::Run(const Waiting& op) {
+    if (op.drawn) {
+        op.raster.Draw(op.target, op.targetStride, op.x, op.y, op.clipX0, op.clipY0, op.clipX1, op.clipY1,
+                       op.write);
+        return;
+    }
+    if (!op.opaque) {
+        QuadRaster::BlendPicture(op.pixels, op.stride, op.w, op.h, op.target, op.targetStride, op.x, op.y,
+                                 op.clipX0, op.clipY0, op.clipX1, op.clipY1);
+        return;
+    }
+    const int x0 = std::max(op.clipX0, op.x), x1 = std::min(op.clipX1, op.x + op.w);
+    const int y0 = std::max(op.clipY0, op.y), y1 = std::min(op.clipY1, op.y + op.h);
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(op.target + static_cast<std::ptrdiff_t>(row) * op.targetStride + x0,
+                    op.pixels + static_cast<std::ptrdiff_t>(row - op.y) * op.stride + (x0 - op.x),
+                    static_cast<std::size_t>(std::max(0, x1 - x0)) * sizeof(std::uint32_t));
+}
+
+void QuadCache::Wait(Waiting op) {
+    if (withWaiting && withWaiting != this)
+        withWaiting->Flush();
+    withWaiting = this;
+    waiting.push_back(std::move(op));
+}
+
+/// A drawing waiting to go onto `screen`, inside its clip rectangle of now.
+QuadCache::Waiting QuadCache::OnScreen(const RenderDevice::Pixels& screen) {
+    Waiting op;
+    op.target = screen.data;
+    op.targetStride = screen.stride;
+    op.clipX0 = screen.clipX0;
+    op.clipY0 = screen.clipY0;
+    op.clipX1 = screen.clipX1;
+    op.clipY1 = screen.clipY1;
+    return op;
+}
+
 /// Draws the quad straight into a software screen in memory, as its baked copy would be blitted. False
-/// when the screen is out of reach (a window, a render texture) or the blend is not one of ours.
-bool DrawDirect(RenderDevice& device, const QuadRaster& raster, int ox, int oy, int blendMode) {
+/// when the screen is out of reach (a render texture) or the blend is not one of ours.
+bool QuadCache::DrawDirect(RenderDevice& device, const QuadRaster& raster, int ox, int oy, int blendMode) {
     QuadRaster::Write write;
     if (blendMode == SDL_BLENDMODE_BLEND)
         write = QuadRaster::Write::Blend;
@@ -45,33 +114,44 @@ bool DrawDirect(RenderDevice& device, const QuadRaster& raster, int ox, int oy, 
     RenderDevice::Pixels screen;
     if (!device.ScreenPixels(screen))
         return false;
-    raster.Draw(screen.data, screen.stride, ox, oy, screen.clipX0, screen.clipY0, screen.clipX1, screen.clipY1,
-                write);
+    Waiting op = OnScreen(screen);
+    op.drawn = true;
+    op.raster = raster;
+    op.write = write;
+    op.x = ox;
+    op.y = oy;
+    Wait(std::move(op));
     return true;
 }
 
 /// Puts a straight-alpha picture down unscaled on a software screen in memory, as SDL would blit it
 /// (copied when `opaque`, else blended). False when the screen is out of reach.
-bool PutDown(RenderDevice& device, const std::uint32_t* pixels, int stride, int w, int h, int x, int y,
-             bool opaque) {
+bool QuadCache::PutDown(RenderDevice& device, std::shared_ptr<const Texture> keep, const std::uint32_t* pixels,
+                        int stride, int w, int h, int x, int y, bool opaque) {
     RenderDevice::Pixels screen;
     if (!device.ScreenPixels(screen))
         return false;
-    if (!opaque) {
-        QuadRaster::BlendPicture(pixels, stride, w, h, screen.data, screen.stride, x, y, screen.clipX0,
-                                 screen.clipY0, screen.clipX1, screen.clipY1);
-        return true;
+    // A kept opaque copy over the whole screen, unclipped, hides everything drawn before it.
+    if (opaque && keep && x <= 0 && y <= 0 && x + w >= screen.width && y + h >= screen.height &&
+        screen.clipX0 == 0 && screen.clipY0 == 0 && screen.clipX1 == screen.width &&
+        screen.clipY1 == screen.height) {
+        coveredCount += waiting.size();
+        std::vector<Waiting> covered;
+        covered.swap(waiting);
     }
-    const int x0 = std::max(screen.clipX0, x), x1 = std::min(screen.clipX1, x + w);
-    const int y0 = std::max(screen.clipY0, y), y1 = std::min(screen.clipY1, y + h);
-    for (int row = y0; row < y1; ++row)
-        std::memcpy(screen.data + static_cast<std::ptrdiff_t>(row) * screen.stride + x0,
-                    pixels + static_cast<std::ptrdiff_t>(row - y) * stride + (x0 - x),
-                    static_cast<std::size_t>(std::max(0, x1 - x0)) * sizeof(std::uint32_t));
+    Waiting op = OnScreen(screen);
+    op.keep = std::move(keep);
+    op.pixels = pixels;
+    op.stride = stride;
+    op.w = w;
+    op.h = h;
+    op.x = x;
+    op.y = y;
+    op.opaque = opaque;
+    Wait(std::move(op));
     return true;
 }
 
-} // namespace
 
 std::size_t QuadCache::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.texture * 0x9E3779B97F4A7C15ull ^ (k.version + 0x632BE59BD9B4E019ull);
@@ -86,6 +166,7 @@ std::size_t QuadCache::KeyHash::operator()(const Key& k) const {
 }
 
 void QuadCache::BeginFrame() {
+    Flush();
     ++frame;
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->second.lastFrame < frame - 1) {
@@ -99,6 +180,7 @@ void QuadCache::BeginFrame() {
 }
 
 void QuadCache::Clear() {
+    Flush();
     cache.clear();
     misses.clear();
     totalPixels = 0;
@@ -151,9 +233,11 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
         key.colors[1] == 0xFFFFFFFFu && key.colors[2] == 0xFFFFFFFFu && key.colors[3] == 0xFFFFFFFFu) {
         if (blendMode == SDL_BLENDMODE_BLEND && src.x >= 0 && src.y >= 0 && src.x + src.w <= texture.width() &&
             src.y + src.h <= texture.height() &&
-            PutDown(device, texture.pixels().data() + static_cast<std::ptrdiff_t>(src.y) * texture.width() + src.x,
+            PutDown(device, nullptr,
+                    texture.pixels().data() + static_cast<std::ptrdiff_t>(src.y) * texture.width() + src.x,
                     texture.width(), src.w, src.h, ox, oy, false))
             return true;
+        Flush();
         SDL_Texture* t = texture.Bind(device);
         if (!t)
             return false;
@@ -213,9 +297,10 @@ bool QuadCache::Draw(RenderDevice& device, const Texture& texture, const PixelRe
     // Where the screen is in reach the copy is put down by our own blend (the same pixels as SDL's, several
     // times faster) or copied row by row (kept in the processor's cache for what is drawn over it next).
     if (blendMode == SDL_BLENDMODE_BLEND &&
-        PutDown(device, e.baked->pixels().data(), e.baked->width(), e.baked->width(), e.baked->height(),
-                ox + e.offsetX, oy + e.offsetY, e.opaque))
+        PutDown(device, e.baked, e.baked->pixels().data(), e.baked->width(), e.baked->width(),
+                e.baked->height(), ox + e.offsetX, oy + e.offsetY, e.opaque))
         return true;
+    Flush();
     SDL_Texture* t = e.baked->Bind(device);
     if (!t)
         return false;

@@ -217,7 +217,13 @@ void RenderDevice::BindScreen() {
     SDL_SetRenderTarget(renderer, offscreen);
 }
 
+void RenderDevice::FlushOwnDrawing() {
+    if (quads)
+        quads->Flush();
+}
+
 void RenderDevice::Present() {
+    FlushOwnDrawing();
     if (!sdlWindow) {
         // Software drawing is queued; run it so the surface holds the frame.
         SDL_RenderFlush(renderer);
@@ -286,6 +292,7 @@ bool RenderDevice::ReadScreen(std::vector<std::uint32_t>& out, int& outWidth, in
     out.assign(static_cast<size_t>(screenW) * static_cast<size_t>(screenH), 0u);
     if (!renderer || screenW < 1 || screenH < 1)
         return false;
+    FlushOwnDrawing();
     SDL_Texture* before = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, offscreen);
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), screenW * 4) == 0;

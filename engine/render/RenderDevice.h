@@ -101,6 +101,9 @@ public:
 
     /// Baked copies of scaled, tinted and turned quads for software renderers; null on a GPU.
     QuadCache* quadCache() const { return quads.get(); }
+    /// Runs our own drawing into the screen's pixels that still waits (QuadCache): call before drawing
+    /// through SDL or reading the screen.
+    void FlushOwnDrawing();
 
 private:
     RenderDevice();

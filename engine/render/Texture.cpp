@@ -3,6 +3,7 @@
 #include "engine/assets/AssetSource.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/QuadCache.h"
 #include "engine/render/RenderDevice.h"
 
 #include <SDL.h>
@@ -69,6 +70,8 @@ void Texture::EnsurePixels() const {
 }
 
 Texture::~Texture() {
+    // Drawing that waits may still read these pixels.
+    QuadCache::FlushWaiting();
     ReleaseDeviceCopy();
 }
 
@@ -91,6 +94,7 @@ std::uint32_t Texture::GetPixel(int x, int y) const {
 const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
     EnsurePixels();
     if (premultipliedVersion != pixelVersion || premultiplied.size() != data.size()) {
+        QuadCache::FlushWaiting();
         premultiplied.resize(data.size());
         for (std::size_t i = 0; i < data.size(); ++i) {
             const std::uint32_t p = data[i], a = p >> 24;
@@ -112,6 +116,7 @@ const std::vector<std::uint32_t>& Texture::premultipliedPixels() const {
 }
 
 void Texture::SetPixels(std::vector<std::uint32_t> argbPixels) {
+    QuadCache::FlushWaiting();
     pendingPixels = nullptr;
     if (ahead.valid())
         ahead.get(); // replaced: the pixels being made are dropped

@@ -398,3 +398,55 @@ TEST_F(HeadlessFrameTest, WorldTextDrawsInkInsideItsBounds) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever a kept opaque copy over the whole screen hides is never drawn, and the frame looks the same;
+// a clipped cover hides only what is inside its clip.
+TEST_F(HeadlessFrameTest, AFullScreenOpaqueCopyHidesWhatWasDrawnBeforeIt) {
+    Square("Left", Color::Green(), {-0.25f, 0.5f}, 0.25f, 0);
+    Square("Right", Color(1, 1, 0, 0.5f), {0.25f, 0.5f}, 0.25f, 1);
+    auto cover = SolidSprite(Color::Red(), 10, 10);
+    auto top = SolidSprite(Color::Blue(), 10, 10);
+    bool clipped = false;
+    overlays.push_back(Painter::AddOverlay(0, [&](Painter& p) {
+        if (clipped)
+            p.PushClip(Rect(0, 0, 90, 80));
+        p.DrawSprite(*cover, Rect(0, 0, 90, 160));
+        if (clipped)
+            p.PopClip();
+        p.DrawSprite(*top, Rect(40, 20, 10, 10));
+    }));
+    QuadCache& cache = *RenderDevice::Current()->quadCache();
+    Step(2);
+    EXPECT_GT(cache.coveredDraws(), 0u);
+    EXPECT_TRUE(Near(Pixel(25, 120), Color::Red())) << "the world is under the cover";
+    EXPECT_TRUE(Near(Pixel(65, 120), Color::Red()));
+    EXPECT_TRUE(Near(Pixel(45, 25), Color::Blue())) << "what comes after the cover is drawn";
+
+    clipped = true;
+    const std::size_t before = cache.coveredDraws();
+    Step(2);
+    EXPECT_EQ(cache.coveredDraws(), before) << "a clipped cover hides nothing it does not cover";
+    EXPECT_TRUE(Near(Pixel(25, 120), Color::Green())) << "above the clip the world shows";
+    EXPECT_TRUE(Near(Pixel(65, 120), Color(0.6f, 0.7f, 0.4f), 3));
+    EXPECT_TRUE(Near(Pixel(25, 40), Color::Red()));
+    EXPECT_TRUE(Near(Pixel(45, 25), Color::Blue()));
+}
+
+// Drawing into the screen may wait for the end of the frame: a picture changed after it was drawn still
+// shows as it was when drawn.
+TEST_F(HeadlessFrameTest, APictureChangedAfterItWasDrawnShowsAsItWasThen) {
+    Texture picture(10, 10, std::vector<std::uint32_t>(100, 0xFFFF0000u));
+    overlays.push_back(Painter::AddOverlay(0, [&](Painter& p) {
+        picture.SetPixels(std::vector<std::uint32_t>(100, 0xFFFF0000u));
+        p.DrawTexture(picture, Rect(10, 10, 10, 10));
+        picture.SetPixels(std::vector<std::uint32_t>(100, 0xFF0000FFu));
+        p.DrawTexture(picture, Rect(50, 10, 10, 10));
+    }));
+    Step();
+    EXPECT_TRUE(Near(Pixel(15, 15), Color::Red()));
+    EXPECT_TRUE(Near(Pixel(55, 15), Color::Blue()));
+}
+
+} // namespace
