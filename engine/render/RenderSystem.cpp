@@ -8,6 +8,7 @@
 #include "engine/render/Painter.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace eng {
@@ -36,6 +38,16 @@ struct Member {
     /// False when the box is no use (not finite): the renderer is then judged alone.
     bool usable = false;
     bool visible = false;
+    /// A SpriteRenderer itself (its local box is read without a virtual call).
+    bool plainSprite = false;
+
+    bool LocalBox(Rect& box) const {
+        if (plainSprite) {
+            box = static_cast<const SpriteRenderer*>(renderer)->LocalRect();
+            return true;
+        }
+        return renderer->LocalBox(box);
+    }
 };
 
 /// Renderers with a local box whose transforms share one parent. The box around all of them in the
@@ -237,6 +249,8 @@ struct RenderSystem::Book {
             int index;
         };
         std::vector<Pick> picks;
+        picks.reserve(s.renderers.size());
+        s.members.reserve(s.renderers.size());
         for (Renderer* r : s.renderers) {
             r->groupSlot = -1;
             r->looseSlot = -1;
@@ -268,7 +282,8 @@ struct RenderSystem::Book {
             m.transform = r->gameObject()->transform();
             m.group = static_cast<int>(s.groups.size()) - 1;
             m.version = m.transform->version;
-            r->LocalBox(m.local);
+            m.plainSprite = typeid(*r) == typeid(SpriteRenderer);
+            m.LocalBox(m.local);
             Measure(m);
             m.visible = r->visible;
             r->groupSlot = static_cast<int>(s.members.size());
@@ -280,8 +295,7 @@ struct RenderSystem::Book {
             MeasureGroup(s, g);
     }
 
-    static bool Judge(Renderer* r, const std::vector<View>& views, const Side* sides,
-                      const Affine2* parentMap = nullptr, const Member* member = nullptr);
+    static bool Judge(Renderer* r, const std::vector<View>& views, const Side* sides);
     static void Pass();
 };
 
@@ -344,37 +358,18 @@ RenderSystem::FrameStats RenderSystem::LastFrame() {
 
 /// Whether `r` is visible: enabled, active and in some view that shows its layer. `sides` (one per view, or
 /// null: every view near) says where its group's box already decides.
-bool RenderSystem::Book::Judge(Renderer* r, const std::vector<View>& views, const Side* sides,
-                              const Affine2* parentMap, const Member* member) {
+bool RenderSystem::Book::Judge(Renderer* r, const std::vector<View>& views, const Side* sides) {
     GameObject* go = r->gameObject();
     if (!go || r->destroyed || !r->isActiveAndEnabled())
         return false;
     Look look{r, false, 0.0f, {}};
-    // Near the group's edge a member's own box under the parent's quick map decides first: it holds the
-    // member's bounds() within its margin (but may be larger where the maps turn).
-    bool placed = false;
-    Rect own;
-    float margin = 0.0f;
     for (std::size_t i = 0; i < views.size(); ++i) {
         if (!ShowsLayer(views[i].mask, go->layer))
             continue;
         const Side side = sides ? sides[i] : Side::Near;
         if (side == Side::Apart)
             continue;
-        if (side == Side::Inside)
-            return true;
-        if (member) {
-            if (!placed) {
-                own = parentMap->QuickTransformRect(member->box);
-                margin = Margin(*parentMap, member->reach);
-                placed = true;
-            }
-            if (ClearlyApart(views[i].rect, own, margin))
-                continue;
-            if (ClearlyInside(views[i].rect, own, margin))
-                return true;
-        }
-        if (look.Sees(views[i].rect))
+        if (side == Side::Inside || look.Sees(views[i].rect))
             return true;
     }
     return false;
@@ -400,19 +395,19 @@ void RenderSystem::Book::Pass() {
         bool now;
     };
     std::vector<Change> found;
-    std::vector<Side> sides(views.size());
+    std::vector<Side> sides(views.size()), memberSides(views.size());
     for (std::size_t gi = 0; gi < s.groups.size(); ++gi) {
         Group& g = s.groups[gi];
         if (g.live == 0)
             continue;
         // A member whose transform or local box changed is measured again; one that left the parent (every
         // new parent counts in its version) is judged alone from now on.
-        for (int i = g.first; i < g.first + g.count; ++i) {
+        for (int i = g.first, end = g.first + g.count; i < end; ++i) {
             Member& m = s.members[static_cast<std::size_t>(i)];
             if (!m.renderer)
                 continue;
             Rect local;
-            const bool boxed = m.renderer->LocalBox(local);
+            const bool boxed = m.LocalBox(local);
             if (m.transform->version == m.version && boxed && SameBits(local, m.local))
                 continue;
             if (!boxed || m.transform->parent() != g.parent) {
@@ -453,15 +448,35 @@ void RenderSystem::Book::Pass() {
                 }
             }
         }
-        for (int i = g.first; i < g.first + g.count; ++i) {
-            Member& m = s.members[static_cast<std::size_t>(i)];
+        Member* const members = s.members.data();
+        for (int i = g.first, end = g.first + g.count; i < end; ++i) {
+            Member& m = members[i];
             if (!m.renderer)
                 continue;
             bool now = false;
-            if (!m.usable)
+            if (!m.usable || !mapped) {
                 now = Judge(m.renderer, views, nullptr);
-            else if (!allApart)
-                now = Judge(m.renderer, views, sides.data(), mapped ? &pm : nullptr, mapped ? &m : nullptr);
+            } else if (!allApart) {
+                // Where the group's box is near a view, the member's own box under the parent's quick map
+                // decides first: it holds the member's bounds() within its margin, though it may be larger
+                // where the maps turn.
+                const Rect own = pm.QuickTransformRect(m.box);
+                const float margin = Margin(pm, m.reach);
+                bool ownApart = true;
+                for (std::size_t v = 0; v < views.size(); ++v) {
+                    Side side = sides[v];
+                    if (side == Side::Near) {
+                        if (ClearlyApart(views[v].rect, own, margin))
+                            side = Side::Apart;
+                        else if (ClearlyInside(views[v].rect, own, margin))
+                            side = Side::Inside;
+                    }
+                    memberSides[v] = side;
+                    ownApart = ownApart && side == Side::Apart;
+                }
+                if (!ownApart)
+                    now = Judge(m.renderer, views, memberSides.data());
+            }
             if (now != m.visible) {
                 m.visible = now;
                 found.push_back({m.renderer->registryIndex, m.renderer, now});

@@ -54,9 +54,10 @@ public:
         tolerance = 0.0f;
         return bounds();
     }
-    /// A rectangle in the object's own space whose box under the world map is bounds(), for renderers that
-    /// draw a fixed one (false for those whose bounds come from anything else). The visibility pass judges
-    /// such renderers that share a parent together, by the box around all of them.
+    /// A rectangle in the object's own space whose box under the world map holds bounds() (up to rounding),
+    /// for renderers whose bounds follow from their world map and such a rectangle alone (false for the
+    /// others). The visibility pass judges such renderers that share a parent together, by the box around
+    /// all of them, and asks for it every pass to see whether it changed.
     virtual bool LocalBox(Rect& box) const {
         (void)box;
         return false;

@@ -24,22 +24,6 @@ const bool registered = RegisterComponent<SpriteRenderer>("SpriteRenderer")
 
 } // namespace
 
-Rect SpriteRenderer::LocalRect() const {
-    if (!sprite)
-        return {};
-    Rect r;
-    if (drawMode == SpriteDrawMode::Sliced) {
-        r = Rect(-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y);
-    } else {
-        r = sprite->localBounds();
-    }
-    if (flipX)
-        r.x = -r.xMax();
-    if (flipY)
-        r.y = -r.yMax();
-    return r;
-}
-
 namespace {
 
 bool SameBits(const Rect& a, const Rect& b) {

@@ -44,7 +44,18 @@ public:
     void Render(RenderContext& context) override;
 
     /// The sprite's rectangle in the object's space, flips applied (world units).
-    Rect LocalRect() const;
+    Rect LocalRect() const {
+        if (!sprite)
+            return {};
+        Rect r = drawMode == SpriteDrawMode::Sliced
+                     ? Rect(-sprite->pivot.x * size.x, -sprite->pivot.y * size.y, size.x, size.y)
+                     : sprite->localBounds();
+        if (flipX)
+            r.x = -r.xMax();
+        if (flipY)
+            r.y = -r.yMax();
+        return r;
+    }
 
 private:
     struct BoundsCache {
