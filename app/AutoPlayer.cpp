@@ -62,6 +62,26 @@ float BoxDistance(eng::Vec2 point, eng::Vec2 centre, eng::Vec2 half) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+/// Less than the gap, along one axis, between `point` and a box of half size `half` whose centre follows
+/// centre + velocity t + acceleration t^2 / 2 for every t in [0, span]; 0 or less when they may meet along it
+/// (also when a figure is not finite). Its margin is far beyond the rounding of the path's own steps.
+float LeastAxisGap(float point, float centre, float velocity, float acceleration, float half, float span) {
+    const float end = centre + velocity * span + acceleration * (0.5f * span * span);
+    float lo = std::min(centre, end), hi = std::max(centre, end);
+    if (acceleration != 0.0f) {
+        const float turn = -velocity / acceleration;
+        if (turn > 0.0f && turn < span) {
+            const float at = centre + velocity * turn + acceleration * (0.5f * turn * turn);
+            lo = std::min(lo, at);
+            hi = std::max(hi, at);
+        }
+    }
+    const float slack = 1e-3f + 1e-5f * (std::fabs(centre) + std::fabs(velocity) * span +
+                                         std::fabs(acceleration) * span * span + std::fabs(point) + half);
+    const float gap = std::max(point - (hi + half), (lo - half) - point) - slack;
+    return std::isfinite(gap) ? gap : 0.0f;
+}
+
 struct Mover {
     const Obstacle* obstacle = nullptr;
     eng::Vec2 centre{};
@@ -71,6 +91,12 @@ struct Mover {
     bool sweeper = false;
 
     eng::Vec2 At(float t) const { return centre + velocity * t + acceleration * (0.5f * t * t); }
+    /// True when the box stays farther than `reach` from `point` over [0, span] (BoxDistance along the
+    /// path never comes under it).
+    bool StaysAway(eng::Vec2 point, float reach, float span) const {
+        return LeastAxisGap(point.x, centre.x, velocity.x, acceleration.x, half.x, span) >= reach ||
+               LeastAxisGap(point.y, centre.y, velocity.y, acceleration.y, half.y, span) >= reach;
+    }
 };
 
 /// The point to head for on the way to `goal` without running into the obstacle first. When the straight
@@ -341,6 +367,7 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
 
     // The first one that would reach the balloon.
     Threat first;
+    const bool deflectNear = (protectorPos - b).Length() < kDeflectRange;
     const float fall = std::max(-scroll.y, 0.1f);
     for (const Mover& m : movers) {
         if (m.sweeper) {
@@ -356,6 +383,11 @@ eng::Vec2 AutoPlayer::ChooseTarget(GameController& game, eng::Vec2 protectorPos,
                 first = {m, t};
             continue;
         }
+        // Most movers pass nowhere near the balloon in the look-ahead (nor near the protector, where a bounce
+        // matters): their steps below could find nothing.
+        if (m.StaysAway(b, ballRadius + kHitMargin, kLookAhead) &&
+            (!deflectNear || m.StaysAway(protectorPos, protectorRadius + kHitMargin, kDeflectAhead)))
+            continue;
         for (float t = 0.0f; t <= kLookAhead; t += kPredictStep) {
             const eng::Vec2 at = m.At(t);
             if (at.y + m.half.y < b.y - ballRadius - 1.0f)
