@@ -1046,7 +1046,7 @@ void PhysicsWorld::RefilterAll() {
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::SyncCollider(Collider2D* c) {
-    Transform* ct = TransformOf(c);
+    GameObject* go = c->gameObject();
     // A new shape means new fixtures (and a fresh enter with whatever they touch); surface values do not.
     bool rebuild = c->ShapeFieldsChanged() || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
     if (c->friction != c->builtFriction || c->bounciness != c->builtBounciness) {
@@ -1061,10 +1061,10 @@ void PhysicsWorld::RefilterAll() {
         if (Rigidbody2D* rb = c->attachedTo) {
             // Moved, scaled or re-parented below its body (a scaled view, a child put elsewhere).
             // On the body's own object nothing lies between them (the key of no levels is 0).
-            const Transform* bt = TransformOf(rb);
-            if ((ct == bt ? 0u : ChainKey(ct, bt)) != c->chainKey)
+            if ((go == rb->gameObject() ? 0u : ChainKey(TransformOf(c), TransformOf(rb))) != c->chainKey)
                 rebuild = true;
         } else {
+            const Transform* ct = TransformOf(c);
             PoseKey key = KeyOf(ct);
             if (!(key == c->syncedKey)) {
                 if (FindOwnerBody(c) || ct->lossyScale() != c->builtScale) {
@@ -1084,7 +1084,7 @@ void PhysicsWorld::RefilterAll() {
         BuildFixtures(c);
         return;
     }
-    int layer = ClampLayer(c->gameObject()->layer);
+    int layer = ClampLayer(go->layer);
     if (layer != c->builtLayer) {
         c->builtLayer = layer;
         for (b2Fixture* f : c->fixtures)
@@ -1187,24 +1187,25 @@ void PhysicsWorld::RestoreMoves() {
 }
 
 void PhysicsWorld::WriteBack() {
-    ++stepCount;
     scratchMoved.clear();
+    scratchStill.clear();
     std::uint64_t order = 0;
     for (Rigidbody2D* rb : bodies) {
         b2Body* b = rb->body;
-        if (!b->IsEnabled() || b->GetType() == b2_staticBody)
+        if (!b->IsEnabled())
             continue;
         const b2Vec2& p = b->GetPosition();
-        if (p.x == rb->preStepX && p.y == rb->preStepY && b->GetAngle() == rb->preStepAngle)
+        if (b->GetType() == b2_staticBody ||
+            (p.x == rb->preStepX && p.y == rb->preStepY && b->GetAngle() == rb->preStepAngle) ||
+            !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            scratchStill.push_back(rb); // in the body list's order
             continue;
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
+        }
         int depth = 0;
         for (const GameObject* g = rb->gameObject()->parentObject(); g; g = g->parentObject())
             ++depth;
         // Depth first, then the order in the body list, so the sort is stable without a buffer.
         scratchMoved.emplace_back((static_cast<std::uint64_t>(depth) << 32) | order++, rb);
-        rb->movedStep = stepCount;
     }
     // Parents first, so each child's local pose is taken against its parent's new pose.
     std::sort(scratchMoved.begin(), scratchMoved.end(),
@@ -1223,9 +1224,7 @@ void PhysicsWorld::WriteBack() {
     // levels above each parent are read once.
     ParentLevels& above = *parentLevels;
     above.Reset();
-    for (Rigidbody2D* rb : bodies) {
-        if (rb->movedStep == stepCount || !rb->body->IsEnabled())
-            continue;
+    for (Rigidbody2D* rb : scratchStill) {
         const Transform* t = TransformOf(rb);
         PoseKey key = keys(t);
         if (key == rb->syncedKey)

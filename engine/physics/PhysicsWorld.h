@@ -154,12 +154,13 @@ private:
     std::unique_ptr<KinematicBoxes> kinematicBoxes;
     std::vector<std::uint64_t> scratchKeys;
     std::vector<std::pair<std::uint64_t, Rigidbody2D*>> scratchMoved;
+    /// The enabled bodies the step left in place, in the body list's order (the write-back carries them).
+    std::vector<Rigidbody2D*> scratchStill;
     std::vector<Rigidbody2D*> moving;
     /// Bodies with a move pending, each once (only they are looked at by the next step's moves).
     std::vector<Rigidbody2D*> moveRequests;
     /// The levels above the riders the write-back carries (kept for its buffer).
     std::unique_ptr<ParentLevels> parentLevels;
-    unsigned stepCount = 0;
 };
 
 } // namespace eng

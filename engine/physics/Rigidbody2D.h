@@ -113,7 +113,6 @@ private:
     b2Body* body = nullptr;
     std::weak_ptr<PhysicsWorld> world;
     PhysicsWorld* ownerWorld = nullptr;
-    unsigned movedStep = 0;
     int worldIndex = -1;
     bool destroying = false;
     std::vector<Collider2D*> colliders;
