@@ -74,6 +74,11 @@ struct Affine2 {
     /// The same box with plain comparisons (a first look, decided with a margin: NaNs and signed zeros may
     /// come out otherwise than in TransformRect).
     Rect QuickTransformRect(const Rect& r) const {
+        if (b == 0.0f && c == 0.0f) { // no turn: two corners give the box
+            const float x0 = a * r.x + tx, x1 = a * r.xMax() + tx;
+            const float y0 = d * r.y + ty, y1 = d * r.yMax() + ty;
+            return Rect::FromMinMax({std::min(x0, x1), std::min(y0, y1)}, {std::max(x0, x1), std::max(y0, y1)});
+        }
         const Vec2 p0 = Apply({r.x, r.y}), p1 = Apply({r.xMax(), r.y});
         const Vec2 p2 = Apply({r.x, r.yMax()}), p3 = Apply({r.xMax(), r.yMax()});
         const Vec2 mn{std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)),

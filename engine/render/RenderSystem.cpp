@@ -58,8 +58,12 @@ struct Group {
     int first = 0;
     int count = 0;
     int live = 0;
+    /// Members visible as of the last pass.
+    int visible = 0;
     bool boxValid = false;
     bool anyUsable = false;
+    /// No live member is judged alone.
+    bool allUsable = false;
     Rect box;
     float reach = 0.0f;
 };
@@ -217,12 +221,17 @@ struct RenderSystem::Book {
 
     static void MeasureGroup(State& s, Group& g) {
         g.anyUsable = false;
+        g.allUsable = true;
         g.reach = 0.0f;
         Vec2 mn{}, mx{};
         for (int i = g.first; i < g.first + g.count; ++i) {
             const Member& m = s.members[static_cast<std::size_t>(i)];
-            if (!m.renderer || !m.usable)
+            if (!m.renderer)
                 continue;
+            if (!m.usable) {
+                g.allUsable = false;
+                continue;
+            }
             if (!g.anyUsable) {
                 mn = {m.box.x, m.box.y};
                 mx = {m.box.xMax(), m.box.yMax()};
@@ -286,6 +295,7 @@ struct RenderSystem::Book {
             m.LocalBox(m.local);
             Measure(m);
             m.visible = r->visible;
+            g.visible += m.visible ? 1 : 0;
             r->groupSlot = static_cast<int>(s.members.size());
             s.members.push_back(m);
             ++g.count;
@@ -322,6 +332,7 @@ void RenderSystem::Unregister(Renderer* r) {
         m.renderer = nullptr;
         Group& g = s.groups[static_cast<std::size_t>(m.group)];
         --g.live;
+        g.visible -= m.visible ? 1 : 0;
         g.boxValid = false;
         ++s.pending;
         r->groupSlot = -1;
@@ -415,6 +426,7 @@ void RenderSystem::Book::Pass() {
                 AddLoose(s, m.renderer);
                 m.renderer = nullptr;
                 --g.live;
+                g.visible -= m.visible ? 1 : 0;
                 ++s.pending;
             } else {
                 m.version = m.transform->version;
@@ -448,6 +460,9 @@ void RenderSystem::Book::Pass() {
                 }
             }
         }
+        // Clearly outside every view with none of them visible: nothing to tell.
+        if (allApart && g.visible == 0 && g.allUsable)
+            continue;
         Member* const members = s.members.data();
         for (int i = g.first, end = g.first + g.count; i < end; ++i) {
             Member& m = members[i];
@@ -479,6 +494,7 @@ void RenderSystem::Book::Pass() {
             }
             if (now != m.visible) {
                 m.visible = now;
+                g.visible += now ? 1 : -1;
                 found.push_back({m.renderer->registryIndex, m.renderer, now});
             }
         }
