@@ -64,10 +64,14 @@ float Stage::GetMinPosY() const {
 }
 
 float Stage::MinPosY(float sizeY) {
+    return ViewBottom() - sizeY;
+}
+
+float Stage::ViewBottom() {
     const eng::Camera* cam = eng::Camera::main();
     const float camY = cam ? cam->transform()->position().y : 0.0f;
     const float camSize = cam ? cam->orthographicSize : 0.0f;
-    return camY - camSize - sizeY;
+    return camY - camSize;
 }
 
 bool Stage::IsOutOfRange() const {
@@ -97,8 +101,13 @@ bool Stage::IsHasObstVisible() const {
 bool Stage::IsCanDestroy() const {
     // IsOutOfRange() and IsForceDestroy() with the height, size and camera read once.
     const float y = transform()->position().y;
+    const float bottom = ViewBottom();
+    // A size is never negative, and taking one away never rounds above where it started: a stage at or
+    // above the view's lower edge is above both lines, and its size need not be measured.
+    if (y >= bottom)
+        return false;
     const float sizeY = GetSizeY();
-    const float minY = MinPosY(sizeY);
+    const float minY = bottom - sizeY;
     return (y < minY && !IsHasObstVisible()) || y < minY - sizeY;
 }
 

@@ -62,6 +62,8 @@ public:
     float GetMinPosY() const;
     /// The same for a stage `sizeY` high.
     static float MinPosY(float sizeY);
+    /// World y of the lower edge of the main camera's view (0 without a camera).
+    static float ViewBottom();
     /// The stage's height: the backdrop sprite's world height (0 without a backdrop).
     float GetSizeY() const;
     /// Whether this is the last stage of its level (false, logged, for a level without a row).
