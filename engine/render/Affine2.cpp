@@ -23,9 +23,11 @@ Affine2 WorldMatrixOf(const Transform* transform) {
     // Without a RectTransform on the way up, the renderer's map is the transform's own cached world map.
     if (!transform->hasRectInChain())
         return transform->worldMatrix();
+    // A plain level's kept local map is the same TRS of the same pose (the same bits), without its sine and
+    // cosine again.
     Affine2 m = LocalMatrixOf(transform);
     for (const Transform* p = transform->parent(); p; p = p->parent())
-        m = LocalMatrixOf(p) * m;
+        m = (p->isRectTransform() ? LocalMatrixOf(p) : p->localMatrix()) * m;
     return m;
 }
 

@@ -139,3 +139,29 @@ TEST_F(TransformCache, RectTransformsAreKnownByTheirFlagAndPlacedAtTheirAnchored
     // The plain world map of a transform keeps ignoring anchors, as before.
     ExpectSameBits(child->transform()->worldMatrix(), FreshWorld(child->transform()));
 }
+
+// A world-space label's map (a RectTransform on the way up) is the walk of every level's pose, bit for bit,
+// also after a turned level above it moves.
+TEST_F(TransformCache, MapWithARectTransformIsTheWalkOfEveryLevel) {
+    GameObject* stage = GameObject::Create("Stage");
+    stage->transform()->SetLocalRotation(13.0f);
+    stage->transform()->SetLocalScale({1.3f, 0.7f});
+    GameObject* inner = GameObject::Create("Inner", stage->transform());
+    inner->transform()->SetLocalPosition({0.37f, -2.9f});
+    inner->transform()->SetLocalRotation(-41.0f);
+    GameObject* label = GameObject::Create("Label", inner->transform(), true);
+    RectTransform* rt = label->rectTransform();
+    rt->SetAnchoredPosition({0.61f, 0.13f});
+    rt->SetLocalRotation(5.0f);
+    const auto walk = [&] {
+        Affine2 m = Affine2::TRS(rt->anchoredPosition, rt->localRotation(), rt->localScale());
+        for (const Transform* p = rt->parent(); p; p = p->parent())
+            m = Affine2::TRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+        return m;
+    };
+    ExpectSameBits(WorldMatrixOf(rt), walk());
+    (void)inner->transform()->worldMatrix();
+    inner->transform()->SetLocalRotation(77.0f);
+    stage->transform()->SetLocalPosition({-3.3f, 8.1f});
+    ExpectSameBits(WorldMatrixOf(rt), walk());
+}
