@@ -102,10 +102,14 @@ private:
     unsigned chainKey = 0;
     PoseKey syncedKey;
     Vec2 builtScale{1.0f, 1.0f};
+    // Laid out as the public fields from offset to bounciness are, so the sync compares the two blocks a word
+    // at a time.
     Vec2 builtOffset{};
     bool builtTrigger = false;
     float builtFriction = 0.4f;
     float builtBounciness = 0.0f;
+    /// A float built from is NaN: it never compares equal, so equal bits do not mean "nothing changed".
+    bool builtNaN = false;
     std::string lastProblem;
 };
 

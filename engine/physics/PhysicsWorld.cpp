@@ -14,7 +14,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace eng {
 
@@ -251,6 +254,28 @@ float DistanceTo(const b2Fixture* f, b2Vec2 worldPoint) {
     }
     return inside ? 0.0f : best;
 }
+
+// A body's and a collider's fields are checked against what was handed to Box2D a word at a time: three
+// 8-byte words from each block, the mask keeping only the bytes that hold fields (padding and fields that are
+// not compared are left out). The blocks' layouts are pinned below.
+using MaskWords = std::array<std::uint64_t, 3>;
+
+[[gnu::always_inline]] inline std::uint64_t Word(const void* block, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, static_cast<const unsigned char*>(block) + 8 * i, sizeof w);
+    return w;
+}
+
+template <const MaskWords& mask> [[gnu::always_inline]] inline bool SameBits(const void* x, const void* y) {
+    return (((Word(x, 0) ^ Word(y, 0)) & mask[0]) | ((Word(x, 1) ^ Word(y, 1)) & mask[1]) |
+            ((Word(x, 2) ^ Word(y, 2)) & mask[2])) == 0;
+}
+
+// bodyType, mass | gravityScale, freezeRotation, (useFullKinematicContacts), simulated, (padding) |
+// linearDrag, angularDrag.
+constexpr MaskWords kBodyFieldsMask = {~0ull, 0x00FF00FFFFFFFFFFull, ~0ull};
+// offset | isTrigger, (padding), friction | bounciness, (what follows).
+constexpr MaskWords kColliderFieldsMask = {~0ull, 0xFFFFFFFF000000FFull, 0x00000000FFFFFFFFull};
 
 template <class F> void Guarded(Component* c, const char* hook, F&& f) {
     try {
@@ -694,6 +719,7 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
     rb->appliedSimulated = rb->simulated;
     rb->appliedLinearDrag = rb->linearDrag;
     rb->appliedAngularDrag = rb->angularDrag;
+    NoteAppliedNaN(rb);
     rb->syncedKey = KeyOf(t);
     rb->builtScale = t->lossyScale();
     rb->worldIndex = static_cast<int>(bodies.size());
@@ -798,8 +824,19 @@ void PhysicsWorld::ApplyBodyFields(Rigidbody2D* rb) {
                 TeleportBody(rb);
         }
     }
+    NoteAppliedNaN(rb);
     if (massDirty)
         ApplyMass(rb);
+}
+
+void PhysicsWorld::NoteAppliedNaN(Rigidbody2D* rb) {
+    rb->appliedNaN = std::isnan(rb->appliedMass) || std::isnan(rb->appliedGravityScale) ||
+                     std::isnan(rb->appliedLinearDrag) || std::isnan(rb->appliedAngularDrag);
+}
+
+void PhysicsWorld::NoteBuiltNaN(Collider2D* c) {
+    c->builtNaN = std::isnan(c->builtOffset.x) || std::isnan(c->builtOffset.y) ||
+                  std::isnan(c->builtFriction) || std::isnan(c->builtBounciness);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
@@ -967,6 +1004,7 @@ void PhysicsWorld::BuildFixtures(Collider2D* c) {
     c->builtTrigger = c->isTrigger;
     c->builtFriction = c->friction;
     c->builtBounciness = c->bounciness;
+    NoteBuiltNaN(c);
     c->RememberShapeFields();
 
     std::vector<ColliderShape> shapes;
@@ -1031,11 +1069,14 @@ void PhysicsWorld::RefilterAll() {
 // ---------------------------------------------------------------------------------------------------------
 
 [[gnu::always_inline]] inline void PhysicsWorld::SyncBody(Rigidbody2D* rb, KeyTaker& keys) {
-    if (rb->bodyType != rb->appliedType || rb->mass != rb->appliedMass ||
-        rb->gravityScale != rb->appliedGravityScale || rb->freezeRotation != rb->appliedFreezeRotation ||
-        rb->simulated != rb->appliedSimulated || rb->linearDrag != rb->appliedLinearDrag ||
-        rb->angularDrag != rb->appliedAngularDrag)
-        ApplyBodyFields(rb);
+    // Equal bits mean equal values unless a value is NaN; anything else is compared field by field.
+    if (!SameBits<kBodyFieldsMask>(&rb->bodyType, &rb->appliedType) || rb->appliedNaN) {
+        if (rb->bodyType != rb->appliedType || rb->mass != rb->appliedMass ||
+            rb->gravityScale != rb->appliedGravityScale || rb->freezeRotation != rb->appliedFreezeRotation ||
+            rb->simulated != rb->appliedSimulated || rb->linearDrag != rb->appliedLinearDrag ||
+            rb->angularDrag != rb->appliedAngularDrag)
+            ApplyBodyFields(rb);
+    }
     if (!rb->body->IsEnabled())
         return;
     PoseKey key = keys(TransformOf(rb));
@@ -1048,13 +1089,18 @@ void PhysicsWorld::RefilterAll() {
 [[gnu::always_inline]] inline void PhysicsWorld::SyncCollider(Collider2D* c) {
     GameObject* go = c->gameObject();
     // A new shape means new fixtures (and a fresh enter with whatever they touch); surface values do not.
-    bool rebuild = c->ShapeFieldsChanged() || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
-    if (c->friction != c->builtFriction || c->bounciness != c->builtBounciness) {
-        c->builtFriction = c->friction;
-        c->builtBounciness = c->bounciness;
-        for (b2Fixture* f : c->fixtures) {
-            f->SetFriction(c->friction);
-            f->SetRestitution(c->bounciness);
+    bool rebuild = c->ShapeFieldsChanged();
+    // Equal bits mean equal values unless a value is NaN; anything else is compared field by field.
+    if (!SameBits<kColliderFieldsMask>(&c->offset, &c->builtOffset) || c->builtNaN) {
+        rebuild = rebuild || c->offset != c->builtOffset || c->isTrigger != c->builtTrigger;
+        if (c->friction != c->builtFriction || c->bounciness != c->builtBounciness) {
+            c->builtFriction = c->friction;
+            c->builtBounciness = c->bounciness;
+            NoteBuiltNaN(c);
+            for (b2Fixture* f : c->fixtures) {
+                f->SetFriction(c->friction);
+                f->SetRestitution(c->bounciness);
+            }
         }
     }
     if (!rebuild) {
@@ -1099,6 +1145,33 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncAll(bool recordPoses) {
+    // The blocks SyncBody and SyncCollider compare a word at a time (see the masks) lie alike.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define BG_SAME_PLACE(T, a, b, from, to)                                                                     \
+    static_assert(offsetof(T, a) - offsetof(T, from) == offsetof(T, b) - offsetof(T, to))
+    BG_SAME_PLACE(Rigidbody2D, mass, appliedMass, bodyType, appliedType);
+    BG_SAME_PLACE(Rigidbody2D, gravityScale, appliedGravityScale, bodyType, appliedType);
+    BG_SAME_PLACE(Rigidbody2D, freezeRotation, appliedFreezeRotation, bodyType, appliedType);
+    BG_SAME_PLACE(Rigidbody2D, simulated, appliedSimulated, bodyType, appliedType);
+    BG_SAME_PLACE(Rigidbody2D, linearDrag, appliedLinearDrag, bodyType, appliedType);
+    BG_SAME_PLACE(Rigidbody2D, angularDrag, appliedAngularDrag, bodyType, appliedType);
+    static_assert(offsetof(Rigidbody2D, gravityScale) - offsetof(Rigidbody2D, bodyType) == 8 &&
+                  offsetof(Rigidbody2D, freezeRotation) - offsetof(Rigidbody2D, bodyType) == 12 &&
+                  offsetof(Rigidbody2D, simulated) - offsetof(Rigidbody2D, bodyType) == 14 &&
+                  offsetof(Rigidbody2D, angularDrag) - offsetof(Rigidbody2D, bodyType) == 20 &&
+                  sizeof(RigidbodyType2D) == 4);
+    static_assert(offsetof(Rigidbody2D, appliedType) + 24 <= sizeof(Rigidbody2D));
+    BG_SAME_PLACE(Collider2D, isTrigger, builtTrigger, offset, builtOffset);
+    BG_SAME_PLACE(Collider2D, friction, builtFriction, offset, builtOffset);
+    BG_SAME_PLACE(Collider2D, bounciness, builtBounciness, offset, builtOffset);
+    static_assert(offsetof(Collider2D, isTrigger) - offsetof(Collider2D, offset) == 8 &&
+                  offsetof(Collider2D, friction) - offsetof(Collider2D, offset) == 12 &&
+                  offsetof(Collider2D, bounciness) - offsetof(Collider2D, offset) == 16 && sizeof(Vec2) == 8);
+    static_assert(offsetof(Collider2D, offset) + 24 <= sizeof(Collider2D) &&
+                  offsetof(Collider2D, builtOffset) + 24 <= sizeof(Collider2D));
+#undef BG_SAME_PLACE
+#pragma GCC diagnostic pop
     // Bodies first: a body's new scale rebuilds its colliders before they are looked at. A collider's sync
     // never moves a body (new fixtures or mass leave its origin and angle), so the pose before the step
     // can be taken with the body's own sync.
@@ -1317,8 +1390,8 @@ void PhysicsWorld::FindKinematicContacts() {
                     break;
                 if (lo.y - c.highY > 0.0f || lo.x - c.highX > 0.0f || c.lowX - hi.x > 0.0f)
                     continue;
-                // Two full-kinematic fixtures: when an earlier probe found the pair, this probe's entries for it
-                // are dropped below anyway (the first entry of a pair counts), so it is not tested again.
+                // Two full-kinematic fixtures: when an earlier probe found the pair, this probe's entries for
+                // it are dropped below anyway (the first entry of a pair counts), so it is not tested again.
                 const bool earlierProbe = c.probe != 0 && c.probe <= n;
                 if (earlierProbe && FoundBefore(first, PairKey(probe.collider, ColliderOf(c.fixture))))
                     continue;
@@ -1497,9 +1570,9 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, int layerMask)
 
 // Box2D times every step and every awake island of it for b2World::GetProfile(), which this game never reads,
 // and each of its timers reads the wall clock: about a hundred clock reads a frame, over a tenth of a level's
-// run. The library calls its timer through the dynamic linker, so these definitions, linked into every program
-// that steps a world (this file always is), stand in for its own: a step reads no clock and every profile
-// figure reads zero. Nothing in a step depends on the figures, so the simulation is the same.
+// run. The library calls its timer through the dynamic linker, so these definitions, linked into every
+// program that steps a world (this file always is), stand in for its own: a step reads no clock and every
+// profile figure reads zero. Nothing in a step depends on the figures, so the simulation is the same.
 b2Timer::b2Timer() {
     Reset();
 }

@@ -119,11 +119,16 @@ private:
     bool TeleportBody(Rigidbody2D* rb);
     /// The same with the transform's key already taken.
     bool TeleportBody(Rigidbody2D* rb, const PoseKey& key);
-    /// Moves the body to a world pose (position, degrees) unless it is there already or the pose is not finite.
+    /// Moves the body to a world pose (position, degrees) unless it is there already or the pose is not
+    /// finite.
     void PlaceBody(Rigidbody2D* rb, Vec2 pose, float degrees);
     /// Syncs every body, then every collider; `recordPoses` also takes each body's pose before the step.
     void SyncAll(bool recordPoses);
     void CheckBodyScale(Rigidbody2D* rb);
+    /// Notes whether a float the body's fields handed to Box2D is NaN (their bits then say nothing).
+    static void NoteAppliedNaN(Rigidbody2D* rb);
+    /// The same for the surface and offset a collider's fixtures were built from.
+    static void NoteBuiltNaN(Collider2D* c);
     void RecordPreStepPose(Rigidbody2D* rb);
     void RebuildCollidersOf(Rigidbody2D* rb);
     void ApplyMoves(float seconds);

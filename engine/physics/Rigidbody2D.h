@@ -117,14 +117,19 @@ private:
     bool destroying = false;
     std::vector<Collider2D*> colliders;
 
-    // What was last handed to Box2D, so direct field writes are noticed.
+    // What was last handed to Box2D, so direct field writes are noticed. Laid out as the public fields from
+    // bodyType to angularDrag are (useFullKinematicContacts is read afresh, its place here is unused), so the
+    // sync compares the two blocks a word at a time.
     RigidbodyType2D appliedType = RigidbodyType2D::Dynamic;
     float appliedMass = 1.0f;
     float appliedGravityScale = 1.0f;
     bool appliedFreezeRotation = false;
+    bool appliedUnused = false;
     bool appliedSimulated = true;
     float appliedLinearDrag = 0.0f;
     float appliedAngularDrag = 0.05f;
+    /// A float handed over is NaN: it never compares equal, so equal bits do not mean "nothing changed".
+    bool appliedNaN = false;
 
     // Transform sync state.
     PoseKey syncedKey;

@@ -1,8 +1,10 @@
 #include "PhysicsFixture.h"
 
+#include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace physicstest {
 namespace {
@@ -152,6 +154,66 @@ TEST_F(PhysicsTest, DegenerateBoxAndCircleWarnOnceAndRecover) {
     Physics2D::SyncTransforms();
     EXPECT_FALSE(circle->HasShapes());
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "CircleCollider2D on 'Dot'"));
+}
+
+// Content and game code may write a body's or a collider's public fields straight into the component: each
+// one reaches the simulation by the next step, whichever field it is.
+TEST_F(PhysicsTest, FieldsWrittenStraightIntoTheComponentsReachTheSimulation) {
+    struct Case {
+        const char* field;
+        std::function<void(Rigidbody2D&, CircleCollider2D&)> write;
+        std::function<bool(const b2Body&, const b2Fixture&)> holds;
+    };
+    const Case cases[] = {
+        {"bodyType", [](Rigidbody2D& rb, CircleCollider2D&) { rb.bodyType = RigidbodyType2D::Kinematic; },
+         [](const b2Body& b, const b2Fixture&) { return b.GetType() == b2_kinematicBody; }},
+        {"mass", [](Rigidbody2D& rb, CircleCollider2D&) { rb.mass = 3.0f; },
+         [](const b2Body& b, const b2Fixture&) { return std::fabs(b.GetMass() - 3.0f) < 1e-5f; }},
+        {"gravityScale", [](Rigidbody2D& rb, CircleCollider2D&) { rb.gravityScale = 0.25f; },
+         [](const b2Body& b, const b2Fixture&) { return b.GetGravityScale() == 0.25f; }},
+        {"freezeRotation", [](Rigidbody2D& rb, CircleCollider2D&) { rb.freezeRotation = true; },
+         [](const b2Body& b, const b2Fixture&) { return b.IsFixedRotation(); }},
+        {"simulated", [](Rigidbody2D& rb, CircleCollider2D&) { rb.simulated = false; },
+         [](const b2Body& b, const b2Fixture&) { return !b.IsEnabled(); }},
+        {"linearDrag", [](Rigidbody2D& rb, CircleCollider2D&) { rb.linearDrag = 0.5f; },
+         [](const b2Body& b, const b2Fixture&) { return b.GetLinearDamping() == 0.5f; }},
+        {"angularDrag", [](Rigidbody2D& rb, CircleCollider2D&) { rb.angularDrag = 2.0f; },
+         [](const b2Body& b, const b2Fixture&) { return b.GetAngularDamping() == 2.0f; }},
+        {"offset",
+         [](Rigidbody2D&, CircleCollider2D& c) {
+             c.offset = {0.0f, 0.5f};
+         },
+         [](const b2Body&, const b2Fixture& f) {
+             return static_cast<const b2CircleShape*>(f.GetShape())->m_p.y == 0.5f;
+         }},
+        {"isTrigger", [](Rigidbody2D&, CircleCollider2D& c) { c.isTrigger = true; },
+         [](const b2Body&, const b2Fixture& f) { return f.IsSensor(); }},
+        {"friction", [](Rigidbody2D&, CircleCollider2D& c) { c.friction = 0.9f; },
+         [](const b2Body&, const b2Fixture& f) { return f.GetFriction() == 0.9f; }},
+        {"bounciness", [](Rigidbody2D&, CircleCollider2D& c) { c.bounciness = 0.7f; },
+         [](const b2Body&, const b2Fixture& f) { return f.GetRestitution() == 0.7f; }},
+    };
+    b2World& world = PhysicsWorld::CurrentIfAny()->box2d();
+    auto bodyOf = [&world](const Rigidbody2D* rb) -> b2Body* {
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            if (b->GetUserData().pointer == reinterpret_cast<uintptr_t>(rb))
+                return b;
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        GameObject* go = Make("Ball", {0.0f, 0.0f}, true, RigidbodyType2D::Dynamic, true);
+        auto* rb = go->GetComponent<Rigidbody2D>();
+        auto* circle = go->GetComponent<CircleCollider2D>();
+        Frames(1);
+        c.write(*rb, *circle);
+        Frames(1);
+        b2Body* body = bodyOf(rb);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->GetFixtureList(), nullptr);
+        EXPECT_TRUE(c.holds(*body, *body->GetFixtureList()));
+        DestroyImmediate(go);
+    }
 }
 
 } // namespace
