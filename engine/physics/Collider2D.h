@@ -100,6 +100,8 @@ private:
     // What the fixtures were built from.
     int builtLayer = -1;
     unsigned chainKey = 0;
+    /// Attached to the body on its own object (no levels lie between them).
+    bool onBodyObject = false;
     PoseKey syncedKey;
     Vec2 builtScale{1.0f, 1.0f};
     // Laid out as the public fields from offset to bounciness are, so the sync compares the two blocks a word

@@ -757,6 +757,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb, bool rehome) {
     }
     std::erase(moving, rb);
     std::erase(moveRequests, rb);
+    std::erase(fullKinematic, rb);
     // Colliders that stay (only the body went) fall back to the next body up, or stand on their own.
     if (!rehome)
         return;
@@ -883,7 +884,9 @@ bool PhysicsWorld::TeleportBody(Rigidbody2D* rb, const PoseKey& key) {
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::PlaceBody(Rigidbody2D* rb, Vec2 pose, float degrees) {
-    if (!Finite(pose) || !std::isfinite(degrees)) {
+    // x * 0 is 0 for a finite x, NaN for infinity and NaN: the sum is NaN exactly when one is not finite.
+    const float zero = pose.x * 0.0f + pose.y * 0.0f + degrees * 0.0f;
+    if (zero != zero) {
         // Box2D's trees cannot hold a body at NaN or infinity; the body waits where it was.
         Log::Error("Rigidbody2D on '" + ObjectPath(rb->gameObject()) +
                    "': its transform is not at a finite position; the body stays where it was");
@@ -998,6 +1001,7 @@ void PhysicsWorld::BuildFixtures(Collider2D* c) {
     c->attachedTo = rb;
     c->builtLayer = ClampLayer(go->layer);
     c->chainKey = rb ? ChainKey(ct, rb->transform()) : 0u;
+    c->onBodyObject = rb && rb->gameObject() == go;
     c->syncedKey = KeyOf(ct);
     c->builtScale = ct->lossyScale();
     c->builtOffset = c->offset;
@@ -1106,8 +1110,8 @@ void PhysicsWorld::RefilterAll() {
     if (!rebuild) {
         if (Rigidbody2D* rb = c->attachedTo) {
             // Moved, scaled or re-parented below its body (a scaled view, a child put elsewhere).
-            // On the body's own object nothing lies between them (the key of no levels is 0).
-            if ((go == rb->gameObject() ? 0u : ChainKey(TransformOf(c), TransformOf(rb))) != c->chainKey)
+            // On the body's own object nothing lies between them (the key of no levels, 0, is kept).
+            if (!c->onBodyObject && ChainKey(TransformOf(c), TransformOf(rb)) != c->chainKey)
                 rebuild = true;
         } else {
             const Transform* ct = TransformOf(c);
@@ -1130,11 +1134,14 @@ void PhysicsWorld::RefilterAll() {
         BuildFixtures(c);
         return;
     }
-    int layer = ClampLayer(go->layer);
-    if (layer != c->builtLayer) {
-        c->builtLayer = layer;
-        for (b2Fixture* f : c->fixtures)
-            f->Refilter();
+    // The built layer is a clamped one: a layer equal to it clamps to itself.
+    if (go->layer != c->builtLayer) {
+        int layer = ClampLayer(go->layer);
+        if (layer != c->builtLayer) {
+            c->builtLayer = layer;
+            for (b2Fixture* f : c->fixtures)
+                f->Refilter();
+        }
     }
 }
 
@@ -1176,11 +1183,17 @@ void PhysicsWorld::SyncAll(bool recordPoses) {
     // never moves a body (new fixtures or mass leave its origin and angle), so the pose before the step
     // can be taken with the body's own sync.
     // Nothing in a body's sync moves a transform, so the keys can share their parents' stamps.
+    // The full-kinematic bodies are listed on the way for the contact search after the step (no body comes or
+    // goes in between).
     KeyTaker keys;
+    fullKinematic.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
-        SyncBody(bodies[i], keys);
+        Rigidbody2D* rb = bodies[i];
+        SyncBody(rb, keys);
         if (recordPoses)
-            RecordPreStepPose(bodies[i]);
+            RecordPreStepPose(rb);
+        if (rb->useFullKinematicContacts)
+            fullKinematic.push_back(rb);
     }
     for (size_t i = 0; i < colliders.size(); ++i)
         SyncCollider(colliders[i]);
@@ -1410,9 +1423,7 @@ void PhysicsWorld::FindKinematicContacts() {
         }
     } else {
         boxes.lastProbeCount = 0;
-        for (Rigidbody2D* rb : bodies) {
-            if (!rb->useFullKinematicContacts)
-                continue;
+        for (Rigidbody2D* rb : fullKinematic) {
             b2Body* b = rb->body;
             if (!b->IsEnabled() || b->GetType() != b2_kinematicBody)
                 continue;

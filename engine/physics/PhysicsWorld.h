@@ -162,6 +162,8 @@ private:
     /// The enabled bodies the step left in place, in the body list's order (the write-back carries them).
     std::vector<Rigidbody2D*> scratchStill;
     std::vector<Rigidbody2D*> moving;
+    /// The bodies with full kinematic contacts, in the body list's order, as of the last sync.
+    std::vector<Rigidbody2D*> fullKinematic;
     /// Bodies with a move pending, each once (only they are looked at by the next step's moves).
     std::vector<Rigidbody2D*> moveRequests;
     /// The levels above the riders the write-back carries (kept for its buffer).
