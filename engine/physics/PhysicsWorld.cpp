@@ -343,8 +343,8 @@ public:
         ++generation; // empties the table
     }
 
-    [[gnu::always_inline]] Vec2 Pose(const Transform* t, float& degrees) {
-        const Transform* parent = ParentOf(t);
+    /// The world pose of `t`, whose parent is `parent`.
+    [[gnu::always_inline]] Vec2 Pose(const Transform* t, const Transform* parent, float& degrees) {
         int i = last >= 0 && levels[static_cast<std::size_t>(last)].of == parent ? last : Take(parent);
         Vec2 v = t->localPosition();
         float r = t->localRotation();
@@ -1152,7 +1152,8 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncAll(bool recordPoses) {
-    // The blocks SyncBody and SyncCollider compare a word at a time (see the masks) lie alike.
+    // The blocks SyncBody and SyncCollider compare a word at a time (see the masks) lie alike, and the
+    // write-back takes a body's position before the step as one word.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define BG_SAME_PLACE(T, a, b, from, to)                                                                     \
@@ -1169,6 +1170,8 @@ void PhysicsWorld::SyncAll(bool recordPoses) {
                   offsetof(Rigidbody2D, angularDrag) - offsetof(Rigidbody2D, bodyType) == 20 &&
                   sizeof(RigidbodyType2D) == 4);
     static_assert(offsetof(Rigidbody2D, appliedType) + 24 <= sizeof(Rigidbody2D));
+    static_assert(offsetof(Rigidbody2D, preStepY) - offsetof(Rigidbody2D, preStepX) == 4 &&
+                  offsetof(b2Vec2, y) - offsetof(b2Vec2, x) == 4 && sizeof(b2Vec2) == 8);
     BG_SAME_PLACE(Collider2D, isTrigger, builtTrigger, offset, builtOffset);
     BG_SAME_PLACE(Collider2D, friction, builtFriction, offset, builtOffset);
     BG_SAME_PLACE(Collider2D, bounciness, builtBounciness, offset, builtOffset);
@@ -1281,8 +1284,11 @@ void PhysicsWorld::WriteBack() {
         if (!b->IsEnabled())
             continue;
         const b2Vec2& p = b->GetPosition();
+        // Where the position's bits are the ones taken before the step, its values compare equal or are NaN
+        // (which counts as not moved as well): the position is compared value by value only when they differ.
         if (b->GetType() == b2_staticBody ||
-            (p.x == rb->preStepX && p.y == rb->preStepY && b->GetAngle() == rb->preStepAngle) ||
+            ((Word(&p, 0) == Word(&rb->preStepX, 0) || (p.x == rb->preStepX && p.y == rb->preStepY)) &&
+             b->GetAngle() == rb->preStepAngle) ||
             !std::isfinite(p.x) || !std::isfinite(p.y)) {
             scratchStill.push_back(rb); // in the body list's order
             continue;
@@ -1317,7 +1323,7 @@ void PhysicsWorld::WriteBack() {
             continue;
         rb->syncedKey = key;
         float degrees = 0.0f;
-        Vec2 pose = above.Pose(t, degrees);
+        Vec2 pose = above.Pose(t, key.parent, degrees);
         PlaceBody(rb, pose, degrees);
     }
 }
