@@ -69,9 +69,14 @@ void Transform::RefreshWorldNow() const {
 }
 
 Affine2 Transform::QuickWorldMatrix(bool& exact) const {
-    Affine2 m;
-    if (QuickPlainWorldMatrix(m, exact))
-        return m;
+    const Transform* p = ParentOf(this);
+    if (p && !rectKind && world.checkedAt != ChangeCount::AnyChange()) {
+        p->RefreshWorld();
+        if (!p->world.rectInChain && !KeptFor(p)) {
+            exact = false;
+            return p->world.matrix * LocalMatrix();
+        }
+    }
     exact = true;
     RefreshWorld();
     return world.matrix;
@@ -85,7 +90,7 @@ bool Transform::QuickPlainWorldMatrix(Affine2& out, bool& exact) const {
         p->RefreshWorld();
         if (p->world.rectInChain)
             return false;
-        if (!world.valid || world.version != version || world.parent != p || world.parentStamp != p->world.stamp) {
+        if (!KeptFor(p)) {
             exact = false;
             out = p->world.matrix * LocalMatrix();
             return true;

@@ -168,6 +168,10 @@ private:
             RefreshWorldNow();
     }
     void RefreshWorldNow() const;
+    /// True when the kept pose was computed under `p` as it is now (p's own pose refreshed first).
+    bool KeptFor(const Transform* p) const {
+        return world.valid && world.version == version && world.parent == p && world.parentStamp == p->world.stamp;
+    }
     const Affine2& LocalMatrix() const {
         if (!world.localValid || world.localVersion != version)
             RebuildLocalMatrix();

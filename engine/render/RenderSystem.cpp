@@ -305,7 +305,7 @@ struct RenderSystem::Book {
             MeasureGroup(s, g);
     }
 
-    static bool Judge(Renderer* r, const std::vector<View>& views, const Side* sides);
+    [[gnu::always_inline]] static bool Judge(Renderer* r, const std::vector<View>& views, const Side* sides);
     static void Pass();
 };
 
@@ -369,7 +369,7 @@ RenderSystem::FrameStats RenderSystem::LastFrame() {
 
 /// Whether `r` is visible: enabled, active and in some view that shows its layer. `sides` (one per view, or
 /// null: every view near) says where its group's box already decides.
-bool RenderSystem::Book::Judge(Renderer* r, const std::vector<View>& views, const Side* sides) {
+inline bool RenderSystem::Book::Judge(Renderer* r, const std::vector<View>& views, const Side* sides) {
     GameObject* go = r->gameObject();
     if (!go || r->destroyed || !r->isActiveAndEnabled())
         return false;
@@ -392,7 +392,10 @@ void RenderSystem::UpdateVisibility() {
 
 void RenderSystem::Book::Pass() {
     State& s = Get();
-    std::vector<View> views;
+    // Kept between passes (the pass runs on the main thread only and never inside itself).
+    static std::vector<View> views;
+    static std::vector<Side> sides, memberSides;
+    views.clear();
     for (Camera* c : Camera::allCameras())
         views.push_back({c->WorldViewRect(), c->cullingMask});
 
@@ -406,7 +409,8 @@ void RenderSystem::Book::Pass() {
         bool now;
     };
     std::vector<Change> found;
-    std::vector<Side> sides(views.size()), memberSides(views.size());
+    sides.resize(views.size());
+    memberSides.resize(views.size());
     for (std::size_t gi = 0; gi < s.groups.size(); ++gi) {
         Group& g = s.groups[gi];
         if (g.live == 0)
